@@ -1,0 +1,35 @@
+// RGBA pictures the software renderer draws into and sprites are cut from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+
+// A pixel in the runner's colour order: red in the lowest byte, then green, blue, alpha.
+using Pixel = std::uint32_t;
+
+constexpr Pixel make_pixel(int colour, std::uint8_t alpha = 255) {
+    return (static_cast<Pixel>(colour) & 0xFFFFFFu) | (static_cast<Pixel>(alpha) << 24);
+}
+constexpr std::uint8_t pixel_alpha(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
+
+struct Surface {
+    int width = 0, height = 0;
+    std::vector<Pixel> pixels;  // row-major, top row first
+
+    Surface() = default;
+    Surface(int w, int h, Pixel fill = 0)
+        : width(w), height(h),
+          pixels(static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0), fill) {}
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    Pixel at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    Pixel& at(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+}  // namespace qm
