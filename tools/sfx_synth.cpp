@@ -1,0 +1,65 @@
+// Makes a sound effect from its parameter file: a list of voices, each a patch started at its
+// own time, optionally stepping through a list of notes.
+//
+//   sfx_synth <effect.json> <out.wav>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/synth.h"
+
+namespace {
+
+struct Note {
+    double start;
+    double gate;
+    double freq;  // 0: the patch's own
+};
+
+std::vector<Note> notes_of(const nlohmann::json& voice, const synth::Patch& p) {
+    if (!voice.contains("notes")) return {Note{p.start, p.length, 0}};
+    const double step = voice.value("step", p.length);
+    std::vector<Note> notes;
+    double t = p.start;
+    for (const auto& name : voice["notes"]) {
+        notes.push_back(Note{t, p.length, synth::note_frequency(name.get<std::string>())});
+        t += step;
+    }
+    return notes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: sfx_synth <effect.json> <out.wav>\n");
+        return 2;
+    }
+    try {
+        const nlohmann::json effect = synth::read_json(argv[1]);
+        if (!effect.contains("voices") || !effect["voices"].is_array())
+            throw std::runtime_error(std::string(argv[1]) + ": needs a \"voices\" list");
+
+        std::vector<std::pair<synth::Patch, Note>> parts;
+        double end = 0;
+        int n = 0;
+        for (const auto& voice : effect["voices"]) {
+            const synth::Patch p = synth::patch_from_json(voice, std::string(argv[1]) + " voice " + std::to_string(n++));
+            for (const Note& note : notes_of(voice, p)) {
+                parts.emplace_back(p, note);
+                end = std::max(end, note.start + note.gate + p.release);
+            }
+        }
+        synth::Buffer out;
+        out.samples.assign(static_cast<std::size_t>(end * synth::kRate + 1) * 2, 0.0f);
+        for (const auto& [p, note] : parts)
+            synth::render(p, out, static_cast<std::size_t>(note.start * synth::kRate), note.gate, note.freq);
+        synth::normalise(out, effect.value("peak", 0.9));
+        synth::write_wav(argv[2], out);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sfx_synth: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

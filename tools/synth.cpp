@@ -1,0 +1,168 @@
+#include "tools/synth.h"
+
+#include "runner/wav_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+
+namespace synth {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+Wave wave_from_name(const std::string& name, const std::string& where) {
+    static const std::map<std::string, Wave> names{{"square", Wave::Square}, {"triangle", Wave::Triangle},
+                                                   {"saw", Wave::Saw},       {"sine", Wave::Sine},
+                                                   {"noise", Wave::Noise}};
+    const auto it = names.find(name);
+    if (it == names.end()) throw std::runtime_error(where + ": unknown wave \"" + name + "\"");
+    return it->second;
+}
+
+// Envelope level at time t of a note held for `gate` seconds.
+double envelope(const Patch& p, double t, double gate) {
+    auto held = [&](double s) {
+        if (s < p.attack) return s / p.attack;
+        if (s < p.attack + p.decay) return 1 - (1 - p.sustain) * (s - p.attack) / p.decay;
+        return p.sustain;
+    };
+    if (t < gate) return held(t);
+    const double fromLevel = held(gate);
+    if (p.release <= 0) return 0;
+    return std::max(0.0, fromLevel * (1 - (t - gate) / p.release));
+}
+
+}  // namespace
+
+Patch patch_from_json(const nlohmann::json& j, const std::string& where) {
+    if (!j.is_object()) throw std::runtime_error(where + ": a patch must be an object");
+    Patch p;
+    auto num = [&](const char* key, double& field) {
+        if (!j.contains(key)) return;
+        if (!j[key].is_number()) throw std::runtime_error(where + ": \"" + key + "\" must be a number");
+        field = j[key].get<double>();
+    };
+    if (j.contains("wave")) p.wave = wave_from_name(j["wave"].get<std::string>(), where);
+    num("duty", p.duty);
+    num("volume", p.volume);
+    num("pan", p.pan);
+    num("attack", p.attack);
+    num("decay", p.decay);
+    num("sustain", p.sustain);
+    num("release", p.release);
+    num("freq", p.freq);
+    num("freq_end", p.freqEnd);
+    num("sweep_semitones", p.sweepSemitones);
+    num("sweep_time", p.sweepTime);
+    num("vibrato_depth", p.vibratoDepth);
+    num("vibrato_rate", p.vibratoRate);
+    num("vibrato_delay", p.vibratoDelay);
+    num("tremolo_depth", p.tremoloDepth);
+    num("tremolo_rate", p.tremoloRate);
+    num("lowpass", p.lowpass);
+    num("start", p.start);
+    num("length", p.length);
+    if (j.contains("sweep")) p.sweepExp = j["sweep"].get<std::string>() != "linear";
+    if (j.contains("seed")) p.seed = j["seed"].get<unsigned>();
+    if (p.attack <= 0) p.attack = 0.0005;
+    if (p.decay <= 0) p.decay = 0.0005;
+    return p;
+}
+
+void render(const Patch& p, Buffer& out, std::size_t at, double gate, double freq) {
+    const double f0 = freq > 0 ? freq : p.freq;
+    const double f1 = p.freqEnd > 0 ? p.freqEnd : f0 * std::pow(2.0, p.sweepSemitones / 12);
+    const double sweepTime = p.sweepTime > 0 ? p.sweepTime : std::max(gate, 1e-6);
+    const auto total = static_cast<std::size_t>((gate + std::max(p.release, 0.0)) * kRate) + 1;
+    const double left = std::min(1.0, 1 - p.pan) * p.volume;
+    const double right = std::min(1.0, 1 + p.pan) * p.volume;
+    const double lowpassA = p.lowpass > 0 ? 1 - std::exp(-kTwoPi * p.lowpass / kRate) : 1.0;
+    const std::size_t frames = out.frames();
+
+    double phase = 0, filtered = 0;
+    std::uint32_t noiseState = p.seed * 2654435761u + 1;
+    double noiseValue = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        std::size_t k = at + i;
+        if (k >= frames) {
+            if (!out.circular || frames == 0) break;
+            k %= frames;
+        }
+        const double t = static_cast<double>(i) / kRate;
+        const double u = std::min(t / sweepTime, 1.0);
+        double f = p.sweepExp ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
+        if (p.vibratoDepth > 0 && t > p.vibratoDelay)
+            f *= std::pow(2.0, p.vibratoDepth * std::sin(kTwoPi * p.vibratoRate * (t - p.vibratoDelay)) / 12);
+
+        phase += f / kRate;
+        const bool wrapped = phase >= 1;
+        phase -= std::floor(phase);
+        double s = 0;
+        switch (p.wave) {
+            case Wave::Square: s = phase < p.duty ? 1 : -1; break;
+            case Wave::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
+            case Wave::Saw: s = 2 * phase - 1; break;
+            case Wave::Sine: s = std::sin(kTwoPi * phase); break;
+            case Wave::Noise:
+                if (wrapped || i == 0) {
+                    noiseState = noiseState * 1664525u + 1013904223u;
+                    noiseValue = static_cast<double>(noiseState >> 8) / 8388608.0 - 1;
+                }
+                s = noiseValue;
+                break;
+        }
+        filtered += lowpassA * (s - filtered);
+        double amp = envelope(p, t, gate);
+        if (p.tremoloDepth > 0)
+            amp *= 1 - p.tremoloDepth * (0.5 + 0.5 * std::sin(kTwoPi * p.tremoloRate * t));
+        out.samples[2 * k] += static_cast<float>(filtered * amp * left);
+        out.samples[2 * k + 1] += static_cast<float>(filtered * amp * right);
+    }
+}
+
+double note_frequency(const std::string& name, int transpose) {
+    static const std::map<char, int> steps{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    const auto bad = [&] { return std::runtime_error("cannot read the note \"" + name + "\""); };
+    if (name.size() < 2 || !steps.contains(name[0])) throw bad();
+    int semitone = steps.at(name[0]);
+    std::size_t i = 1;
+    if (name[i] == '#') semitone += 1, ++i;
+    else if (name[i] == 'b') semitone -= 1, ++i;
+    if (i >= name.size() || !std::isdigit(static_cast<unsigned char>(name[i])) || i + 1 != name.size()) throw bad();
+    const int octave = name[i] - '0';
+    const int midi = 12 * (octave + 1) + semitone + transpose;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+void normalise(Buffer& b, double peak) {
+    float top = 0;
+    for (float s : b.samples) top = std::max(top, std::fabs(s));
+    if (top <= peak) return;
+    const auto scale = static_cast<float>(peak / top);
+    for (float& s : b.samples) s *= scale;
+}
+
+void write_wav(const std::filesystem::path& file, const Buffer& b) {
+    qm::WavWriter out(file, kRate, 2);
+    if (!out.ok()) throw std::runtime_error("cannot write " + file.string());
+    out.write(b.samples);
+}
+
+nlohmann::json read_json(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot open " + file.string());
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+}
+
+}  // namespace synth
