@@ -1,5 +1,6 @@
 #include "runner/input_devices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -24,6 +25,40 @@ void InputDevices::setKey(int key, bool down) {
 void InputDevices::releaseAllKeys() { keyHeld_.fill(false); }
 
 GamepadState& InputDevices::pad(int slot) { return pads_.at(static_cast<std::size_t>(slot)); }
+
+void InputDevices::connectPad(int slot) {
+    GamepadState& p = pad(slot);
+    const double deadzone = p.deadzone;
+    p = GamepadState{};
+    p.deadzone = deadzone;
+    p.connected = true;
+}
+
+void InputDevices::disconnectPad(int slot) {
+    connectPad(slot);
+    pad(slot).connected = false;
+}
+
+void InputDevices::setButton(int slot, int button, bool down) {
+    if (slot < 0 || slot >= gp::kSlots || !valid_button(button)) return;
+    auto& p = pads_[static_cast<std::size_t>(slot)];
+    const auto b = static_cast<std::size_t>(button_slot(button));
+    if (down && !p.held[b]) p.pressed[b] = true;
+    p.held[b] = down;
+}
+
+void InputDevices::setAxis(int slot, int axis, double value) {
+    const int a = axis - gp::axislh;
+    if (slot < 0 || slot >= gp::kSlots || a < 0 || a >= gp::kAxisCount) return;
+    pads_[static_cast<std::size_t>(slot)].axes[static_cast<std::size_t>(a)] = std::clamp(value, -1.0, 1.0);
+}
+
+void InputDevices::releaseAllPads() {
+    for (auto& p : pads_) {
+        p.held.fill(false);
+        p.axes.fill(0.0);
+    }
+}
 
 bool InputDevices::keyboard_check(int key) const {
     if (key == vk::anykey) {

@@ -68,6 +68,14 @@ public:
     void setKey(int key, bool down);
     void releaseAllKeys();
     GamepadState& pad(int slot);
+    // A pad plugged into a slot starts with nothing held; the slot keeps the dead zone the game
+    // set, so a pad plugged in after the Input controller's create still reads it.
+    void connectPad(int slot);
+    void disconnectPad(int slot);
+    void setButton(int slot, int button, bool down);
+    void setAxis(int slot, int axis, double value);  // -1 .. 1
+    // Every pad button and stick let go (the pads stay connected), as when the window loses focus.
+    void releaseAllPads();
 
     // Game side.
     bool keyboard_check(int key) const;

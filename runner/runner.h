@@ -35,6 +35,8 @@
 namespace qm {
 
 inline constexpr int kMaxObjects = 64;
+// `all`: with() and instance_nearest() over the instances of every object.
+inline constexpr int kAllInstances = -3;
 
 struct ObjectDef {
     int index = -1;
@@ -236,6 +238,25 @@ inline void room_goto(int r) { rt().room_goto(r); }
 inline void room_restart() { rt().room_restart(); }
 inline void game_restart() { rt().game_restart(); }
 inline void game_end() { rt().game_end(); }
+
+// Window and display.
+inline bool window_get_fullscreen() { return rt().platform().window().fullscreen; }
+inline void window_set_fullscreen(bool on) { rt().platform().setFullscreen(on); }
+inline void window_set_cursor(int cursor) { rt().platform().setCursor(cursor); }
+inline void window_set_caption(const std::string& text) { rt().platform().setCaption(text); }
+inline void window_set_position(Real x, Real y) { rt().platform().setWindowPosition(x.value(), y.value()); }
+inline void window_set_size(int w, int h) { rt().platform().setWindowSize(w, h); }
+inline int display_get_width() { return rt().platform().displayWidth(); }
+inline int display_get_height() { return rt().platform().displayHeight(); }
+
+// Keyboard and gamepads.
+inline bool keyboard_check(int key) { return rt().input().keyboard_check(key); }
+inline bool keyboard_check_pressed(int key) { return rt().input().keyboard_check_pressed(key); }
+inline bool gamepad_is_connected(int slot) { return rt().input().gamepad_is_connected(slot); }
+inline void gamepad_set_axis_deadzone(int slot, double dz) { rt().input().gamepad_set_axis_deadzone(slot, dz); }
+inline double gamepad_axis_value(int slot, int axis) { return rt().input().gamepad_axis_value(slot, axis); }
+inline bool gamepad_button_check(int slot, int b) { return rt().input().gamepad_button_check(slot, b); }
+inline bool gamepad_button_check_pressed(int slot, int b) { return rt().input().gamepad_button_check_pressed(slot, b); }
 
 void show_debug_message(const std::string& text);
 void show_message(const std::string& text);

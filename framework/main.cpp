@@ -1,0 +1,168 @@
+// Quillmoor: a window with keyboard, gamepad and sound, or a headless run for tests.
+//
+//   quillmoor [--data DIR] [--save-dir DIR] [--frames N]
+//   quillmoor --headless --frames N [--input FILE] [--trace FILE] [--screenshot FILE --at N]
+//             [--data DIR] [--save-dir DIR]
+//
+// The data folder is found beside the executable unless --data names one; config.ini and the
+// save slots live in the save folder ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stb_image_write.h>
+#include <string>
+
+#include "framework/object_table.h"
+#include "framework/trace.h"
+#include "runner/files.h"
+#include "runner/platform_headless.h"
+#include "runner/runner.h"
+#include "runner/scripted_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    bool headless = false;
+    std::int64_t frames = 0;  // 0: until the game ends
+    std::string input, trace, screenshot;
+    std::int64_t screenshotAt = 0;
+    fs::path dataDir, saveDir;
+};
+
+constexpr const char* kUsage =
+    "usage: quillmoor [--headless] [--frames N] [--input FILE] [--trace FILE]\n"
+    "                 [--screenshot FILE --at N] [--data DIR] [--save-dir DIR]\n";
+
+fs::path executable_dir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+std::optional<std::int64_t> whole_number(const char* text) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || v < 0) return std::nullopt;
+    return v;
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames" || a == "--at") {
+            const char* v = value();
+            const auto n = v ? whole_number(v) : std::nullopt;
+            if (!n) {
+                std::fprintf(stderr, "%s needs a whole number\n", a.c_str());
+                return std::nullopt;
+            }
+            (a == "--frames" ? o.frames : o.screenshotAt) = *n;
+        } else if (a == "--input" || a == "--trace" || a == "--screenshot" || a == "--data" || a == "--save-dir") {
+            const char* v = value();
+            if (!v) {
+                std::fprintf(stderr, "%s needs a file or folder\n", a.c_str());
+                return std::nullopt;
+            }
+            if (a == "--input") o.input = v;
+            else if (a == "--trace") o.trace = v;
+            else if (a == "--screenshot") o.screenshot = v;
+            else if (a == "--data") o.dataDir = v;
+            else o.saveDir = v;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.frames == 0) {
+        std::fprintf(stderr, "--headless needs --frames N\n");
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.screenshotAt == 0) {
+        std::fprintf(stderr, "--screenshot needs --at N\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+void write_png(const std::string& path, const qm::Surface& s) {
+    // The surface's pixels are red, green, blue, alpha in memory: PNG's own order.
+    std::vector<qm::Pixel> opaque(s.pixels);
+    for (auto& p : opaque) p |= 0xFF000000u;
+    if (!stbi_write_png(path.c_str(), s.width, s.height, 4, opaque.data(), s.width * 4))
+        std::fprintf(stderr, "%s: the screenshot cannot be written\n", path.c_str());
+}
+
+int run(const Options& o) {
+    std::unique_ptr<qm::Platform> platform;
+    try {
+        platform = o.headless ? qm::make_headless_platform() : qm::make_sdl_platform();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Quillmoor cannot start: %s\n", e.what());
+        return 1;
+    }
+
+    const fs::path dataDir = o.dataDir.empty() ? executable_dir() / "data" : o.dataDir;
+    const fs::path saveDir = o.saveDir.empty() ? qm::default_save_dir() : o.saveDir;
+    if (saveDir.empty()) std::fprintf(stderr, "no save folder (set HOME or use --save-dir): nothing will be saved\n");
+    qm::files_configure(dataDir, saveDir);
+
+    qm::ObjectTable objects = qm::make_object_table();
+    qm::GameData data;
+    std::optional<qm::ScriptedInput> script;
+    std::unique_ptr<qm::Trace> trace;
+    try {
+        data = qm::GameData::load(dataDir, objects.names());
+        if (!o.input.empty()) script = qm::ScriptedInput::load(o.input);
+        if (!o.trace.empty()) trace = std::make_unique<qm::Trace>(o.trace);
+    } catch (const std::exception& e) {
+        platform->showMessage(std::string("QUILLMOOR CANNOT START! \n") + e.what());
+        return 1;
+    }
+
+    if (script)
+        qm::headless_set_input(*platform, [&](std::int64_t frame, qm::InputDevices& in) { script->apply(frame, in); });
+    if (!o.screenshot.empty())
+        qm::headless_set_presenter(*platform, [&](std::int64_t frame, const qm::Surface& screen) {
+            if (frame == o.screenshotAt) write_png(o.screenshot, screen);
+        });
+
+    qm::Runner runner(*platform, data, objects);
+    qm::install_creation_code(runner);
+    if (trace) runner.addFrameObserver([&](qm::Runner& r) { trace->writeRow(r); });
+
+    try {
+        runner.startGame();
+        while (o.frames == 0 || runner.frame() < o.frames) {
+            if (!runner.runFrame()) break;
+            platform->waitFrame(runner.game_get_speed());
+        }
+    } catch (const qm::DataError& e) {
+        platform->showMessage(std::string("GAME DATA ERROR! \n") + e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        platform->showMessage(std::string("GAME ERROR! \n") + e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return run(*options);
+}

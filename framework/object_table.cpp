@@ -1,0 +1,50 @@
+#include "framework/object_table.h"
+
+#include "framework/framework.h"
+#include "framework/input.h"
+#include "framework/stage.h"
+#include "framework/startup_screen.h"
+#include "player/player.h"
+#include "presentation/background.h"
+#include "presentation/camera.h"
+#include "presentation/interface.h"
+#include "presentation/palette.h"
+#include "presentation/renderer.h"
+
+namespace qm {
+
+namespace {
+
+// An object whose behaviour is not built yet: it exists, is initialised and is drawn by the runner.
+template <int Index>
+class StandIn : public Instance {
+public:
+    static constexpr int kObject = Index;
+    StandIn() : Instance(kObject) {}
+};
+
+}  // namespace
+
+ObjectTable make_object_table() {
+    ObjectTable t;
+    t.add<Background>("Background");
+    t.add<Framework>("Framework");
+    t.add<Input>("Input");
+    t.add<Palette>("Palette");
+    t.add<Player>("Player");
+    t.add<Interface>("Interface");
+    t.add<Stage>("Stage");
+    t.add<StandIn<obj::Audio>>("Audio");
+    t.add<Renderer>("Renderer");
+    t.add<StandIn<obj::SinkingPlatform>>("im_exhausted_as_it_is");
+    t.add<StandIn<obj::Boss>>("i_dont_want_to_talk");
+    t.add<StandIn<obj::BossArenaTrigger>>("_123456789_123456789__");
+    t.add<Camera>("Camera");
+    t.add<StandIn<obj::WallBlock>>("yeah_speaking_of_how_far_is_it");
+    t.add<StartupScreen>("StartupScreen");
+    return t;
+}
+
+void install_creation_code(Runner&) {}
+
+}  // namespace qm

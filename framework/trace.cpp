@@ -1,0 +1,55 @@
+#include "framework/trace.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "player/player.h"
+#include "presentation/camera.h"
+#include "presentation/palette.h"
+
+namespace qm {
+
+namespace {
+constexpr const char* kHeader =
+    "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue\n";
+}
+
+std::string trace_number(double v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+Trace::Trace(const std::string& path) : path_(path) {
+    out_ = std::fopen(path.c_str(), "wb");
+    if (!out_) throw std::runtime_error(path + ": the trace file cannot be written");
+    std::fputs(kHeader, out_);
+}
+
+Trace::~Trace() {
+    if (out_) std::fclose(out_);
+}
+
+void Trace::writeRow(Runner& r) {
+    std::string row = std::to_string(r.frame()) + "," + std::to_string(r.room());
+    const auto num = [&](Real v) { row += "," + trace_number(v.value()); };
+    const auto flag = [&](bool b) { row += b ? ",1" : ",0"; };
+    const auto empty = [&](int n) { row.append(static_cast<std::size_t>(n), ','); };
+    if (const Player* p = find<Player>()) {
+        num(p->PosX); num(p->PosY); num(p->Xsp); num(p->Ysp); num(p->Gsp); num(p->Angle);
+        flag(p->Grounded); flag(p->Spinning); flag(p->Jumping); num(p->Animation); flag(p->Death);
+    } else {
+        empty(11);
+    }
+    if (const Camera* c = find<Camera>()) {
+        num(c->ViewX); num(c->ViewY);
+    } else {
+        empty(2);
+    }
+    if (const Palette* p = find<Palette>()) num(p->FadeValue);
+    else empty(1);
+    row += '\n';
+    std::fputs(row.c_str(), out_);
+}
+
+}  // namespace qm

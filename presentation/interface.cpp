@@ -1,0 +1,21 @@
+#include "presentation/interface.h"
+
+#include "framework/stage.h"
+#include "presentation/renderer.h"
+#include "runner/runner.h"
+
+namespace qm {
+
+void Interface::create() {}
+
+void Interface::drawGuiBegin() {
+    if (PlayStarted) return;
+    PlayStarted = true;
+    if (Stage* s = find<Stage>()) {
+        s->UpdateObjects = true;
+        s->TimeEnabled = 1;
+    }
+    if (Renderer* r = find<Renderer>()) r->UpdateAnimations = true;
+}
+
+}  // namespace qm

@@ -1,0 +1,187 @@
+#include "runner/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/runner.h"
+
+namespace qm {
+
+namespace {
+
+bool g_blend = true;
+
+const Sprite* sprite_or_null(int index) { return rt().data().sprite(index); }
+
+int frame_of(const Sprite& s, double subimg) {
+    const int n = s.number();
+    if (n <= 0) return -1;
+    int f = static_cast<int>(std::floor(subimg)) % n;
+    return f < 0 ? f + n : f;
+}
+
+Pixel modulate(Pixel p, int colour) {
+    if ((colour & 0xFFFFFF) == 0xFFFFFF) return p;
+    const auto ch = [&](int shift) {
+        const unsigned a = (p >> shift) & 0xFFu, b = (static_cast<unsigned>(colour) >> shift) & 0xFFu;
+        return ((a * b + 127u) / 255u) << shift;
+    };
+    return (p & 0xFF000000u) | ch(0) | ch(8) | ch(16);
+}
+
+void put(Pixel& dst, Pixel src, double alpha) {
+    const Runner& r = rt();
+    const unsigned a = pixel_alpha(src);
+    if (r.alpha_test_enabled && a <= static_cast<unsigned>(r.alpha_test_ref)) return;
+    if (a == 0) return;
+    if (!g_blend) {
+        dst = src;
+        return;
+    }
+    const double f = (a / 255.0) * alpha;
+    if (f >= 1.0) {
+        dst = src | 0xFF000000u;
+        return;
+    }
+    const auto mix = [&](int shift) {
+        const double s = (src >> shift) & 0xFFu, d = (dst >> shift) & 0xFFu;
+        return static_cast<Pixel>(std::lround(s * f + d * (1.0 - f))) << shift;
+    };
+    const double da = pixel_alpha(dst) / 255.0;
+    const auto outA = static_cast<Pixel>(std::lround((f + da * (1.0 - f)) * 255.0));
+    dst = mix(0) | mix(8) | mix(16) | (outA << 24);
+}
+
+}  // namespace
+
+void gpu_set_blendenable(bool on) { g_blend = on; }
+
+BoundingBox bounding_box(const Instance& inst, const Sprite& s) {
+    const double sx = inst.image_xscale.value(), sy = inst.image_yscale.value();
+    double l = inst.x.value() + (s.bboxLeft - s.xorigin) * sx;
+    double r = inst.x.value() + (s.bboxRight + 1 - s.xorigin) * sx - (sx >= 0 ? 1 : -1);
+    double t = inst.y.value() + (s.bboxTop - s.yorigin) * sy;
+    double b = inst.y.value() + (s.bboxBottom + 1 - s.yorigin) * sy - (sy >= 0 ? 1 : -1);
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return {l, t, r, b};
+}
+
+void blit(const Surface& src, Surface& dst, int x, int y) {
+    for (int row = 0; row < src.height; ++row) {
+        const int dy = y + row;
+        if (dy < 0 || dy >= dst.height) continue;
+        for (int col = 0; col < src.width; ++col) {
+            const int dx = x + col;
+            if (dx < 0 || dx >= dst.width) continue;
+            dst.at(dx, dy) = src.at(col, row);
+        }
+    }
+}
+
+void draw_image(const Surface& src, int left, int top, int width, int height, double ox, double oy,
+                Surface& dst, double x, double y, double xscale, double yscale, double rot, int colour,
+                double alpha) {
+    if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    const double rad = rot * std::numbers::pi / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    // Forward map of a part point (u, v): scale about the origin, then rotate counter-clockwise on
+    // screen (y grows down), then translate to (x, y).
+    const auto fwd = [&](double u, double v, double& px, double& py) {
+        const double a = (u - ox) * xscale, b = (v - oy) * yscale;
+        px = x + a * c + b * s;
+        py = y - a * s + b * c;
+    };
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{double(width), 0.0}, std::pair{0.0, double(height)},
+                              std::pair{double(width), double(height)}}) {
+        double px, py;
+        fwd(u, v, px, py);
+        minX = std::min(minX, px); maxX = std::max(maxX, px);
+        minY = std::min(minY, py); maxY = std::max(maxY, py);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int x1 = std::min(dst.width - 1, static_cast<int>(std::ceil(maxX)));
+    const int y1 = std::min(dst.height - 1, static_cast<int>(std::ceil(maxY)));
+    const bool plain = rot == 0;
+    for (int py = y0; py <= y1; ++py) {
+        for (int px = x0; px <= x1; ++px) {
+            // Inverse map of the pixel centre.
+            const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+            const double a = plain ? dx : dx * c - dy * s;
+            const double b = plain ? dy : dx * s + dy * c;
+            const double u = a / xscale + ox, v = b / yscale + oy;
+            if (u < 0 || v < 0 || u >= width || v >= height) continue;
+            const Pixel p = src.at(left + static_cast<int>(u), top + static_cast<int>(v));
+            put(dst.at(px, py), modulate(p, colour), alpha);
+        }
+    }
+}
+
+void draw_clear(int colour) { draw_clear_alpha(colour, 1.0); }
+
+void draw_clear_alpha(int colour, double alpha) {
+    Surface& t = rt().drawTarget();
+    const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
+    std::fill(t.pixels.begin(), t.pixels.end(), make_pixel(colour, a));
+}
+
+void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int width, int height, double x,
+                          double y, double xscale, double yscale, int colour, double alpha) {
+    const Sprite* s = sprite_or_null(sprite);
+    if (!s) return;
+    const int f = frame_of(*s, subimg);
+    if (f < 0) return;
+    left = std::max(0, left);
+    top = std::max(0, top);
+    width = std::min(width, s->width - left);
+    height = std::min(height, s->height - top);
+    Runner& r = rt();
+    draw_image(s->frames[static_cast<std::size_t>(f)], left, top, width, height, 0, 0, r.drawTarget(),
+               x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, 0, colour, alpha);
+}
+
+void draw_sprite_part(int sprite, double subimg, int left, int top, int width, int height, double x, double y) {
+    draw_sprite_part_ext(sprite, subimg, left, top, width, height, x, y, 1, 1, 16777215, 1);
+}
+
+void draw_sprite_ext(int sprite, double subimg, double x, double y, double xscale, double yscale, double rot,
+                     int colour, double alpha) {
+    const Sprite* s = sprite_or_null(sprite);
+    if (!s) return;
+    const int f = frame_of(*s, subimg);
+    if (f < 0) return;
+    Runner& r = rt();
+    draw_image(s->frames[static_cast<std::size_t>(f)], 0, 0, s->width, s->height, s->xorigin, s->yorigin,
+               r.drawTarget(), x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, rot, colour, alpha);
+}
+
+void draw_sprite(int sprite, double subimg, double x, double y) {
+    draw_sprite_ext(sprite, subimg, x, y, 1, 1, 0, 16777215, 1);
+}
+
+void draw_self(const Instance& i) {
+    draw_sprite_ext(i.sprite_index, i.image_index.value(), i.x.value(), i.y.value(), i.image_xscale.value(),
+                    i.image_yscale.value(), i.image_angle.value(), i.image_blend, i.image_alpha.value());
+}
+
+void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y) {
+    const int col = index % ts.columns, row = index / ts.columns;
+    const int left = col * ts.tileWidth, top = row * ts.tileHeight;
+    if (top + ts.tileHeight > ts.picture.height) return;
+    Surface& dst = rt().drawTarget();
+    for (int v = 0; v < ts.tileHeight; ++v) {
+        const int py = y + v;
+        if (py < 0 || py >= dst.height) continue;
+        const int sv = flip ? ts.tileHeight - 1 - v : v;
+        for (int u = 0; u < ts.tileWidth; ++u) {
+            const int px = x + u;
+            if (px < 0 || px >= dst.width) continue;
+            const int su = mirror ? ts.tileWidth - 1 - u : u;
+            put(dst.at(px, py), ts.picture.at(left + su, top + sv), 1.0);
+        }
+    }
+}
+
+}  // namespace qm

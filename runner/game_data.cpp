@@ -1,0 +1,277 @@
+#include "runner/game_data.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+namespace qm {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const fs::path& file, const std::string& what) {
+    throw DataError(file.string() + ": " + what);
+}
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file, "cannot be opened");
+    try {
+        return json::parse(in);
+    } catch (const json::exception& e) {
+        fail(file, std::string("is not valid JSON (") + e.what() + ")");
+    }
+}
+
+// A member of an object, of the JSON kind the caller asks for, or a clear error.
+template <class T>
+T field(const json& j, const char* key, const fs::path& file, const std::string& where) {
+    if (!j.is_object() || !j.contains(key)) fail(file, where + " has no \"" + key + "\"");
+    try {
+        return j.at(key).get<T>();
+    } catch (const json::exception&) {
+        fail(file, where + ": \"" + key + "\" has the wrong type");
+    }
+}
+
+template <class T>
+T field_or(const json& j, const char* key, T fallback, const fs::path& file, const std::string& where) {
+    if (!j.is_object() || !j.contains(key)) return fallback;
+    return field<T>(j, key, file, where);
+}
+
+// Tiled custom properties: [{"name": ..., "type": ..., "value": ...}].
+const json* property(const json& owner, std::string_view name) {
+    if (!owner.contains("properties") || !owner["properties"].is_array()) return nullptr;
+    for (const json& p : owner["properties"])
+        if (p.is_object() && p.value("name", "") == name && p.contains("value")) return &p["value"];
+    return nullptr;
+}
+
+template <class T>
+void put_indexed(std::vector<std::optional<T>>& list, int index, T value, const fs::path& file,
+                 const std::string& kind) {
+    if (index < 0 || index > 4095) fail(file, kind + " index " + std::to_string(index) + " is out of range");
+    if (list.size() <= static_cast<std::size_t>(index)) list.resize(static_cast<std::size_t>(index) + 1);
+    if (list[static_cast<std::size_t>(index)]) fail(file, kind + " index " + std::to_string(index) + " is used twice");
+    list[static_cast<std::size_t>(index)] = std::move(value);
+}
+
+Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manifest) {
+    Sprite s;
+    s.index = field<int>(j, "index", manifest, "a sprite");
+    const std::string where = "sprite " + std::to_string(s.index);
+    s.name = field<std::string>(j, "name", manifest, where);
+    const fs::path file = dataDir / field<std::string>(j, "file", manifest, where);
+    const int frames = field_or<int>(j, "frames", 1, manifest, where);
+    const Surface strip = load_png(file);
+    if (frames < 1 || strip.width % frames != 0)
+        fail(file, "is " + std::to_string(strip.width) + " px wide, which is not " + std::to_string(frames) +
+                       " frames of one width");
+    s.width = strip.width / frames;
+    s.height = strip.height;
+    const auto origin = field_or<std::vector<int>>(j, "origin", {0, 0}, manifest, where);
+    if (origin.size() != 2) fail(manifest, where + ": \"origin\" needs two numbers");
+    s.xorigin = origin[0];
+    s.yorigin = origin[1];
+    const auto bbox = field_or<std::vector<int>>(j, "bbox", {0, 0, s.width - 1, s.height - 1}, manifest, where);
+    if (bbox.size() != 4) fail(manifest, where + ": \"bbox\" needs four numbers");
+    s.bboxLeft = bbox[0];
+    s.bboxTop = bbox[1];
+    s.bboxRight = bbox[2];
+    s.bboxBottom = bbox[3];
+    s.speed = field_or<double>(j, "speed", 0.0, manifest, where);
+    for (int f = 0; f < frames; ++f) {
+        Surface frame(s.width, s.height);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) frame.at(x, y) = strip.at(f * s.width + x, y);
+        s.frames.push_back(std::move(frame));
+    }
+    return s;
+}
+
+int load_tileset(const fs::path& source, GameData& data) {
+    const fs::path canonical = fs::weakly_canonical(source);
+    for (std::size_t i = 0; i < data.tilesets.size(); ++i)
+        if (data.tilesets[i].source == canonical) return static_cast<int>(i);
+    const json j = read_json(canonical);
+    TilesetAsset ts;
+    ts.source = canonical;
+    ts.name = field_or<std::string>(j, "name", canonical.stem().string(), canonical, "the tile set");
+    ts.tileWidth = field<int>(j, "tilewidth", canonical, "the tile set");
+    ts.tileHeight = field<int>(j, "tileheight", canonical, "the tile set");
+    ts.columns = field<int>(j, "columns", canonical, "the tile set");
+    ts.count = field<int>(j, "tilecount", canonical, "the tile set");
+    if (ts.tileWidth <= 0 || ts.tileHeight <= 0 || ts.columns <= 0 || ts.count <= 0)
+        fail(canonical, "tile size, columns and count must be positive");
+    ts.picture = load_png(canonical.parent_path() / field<std::string>(j, "image", canonical, "the tile set"));
+    const int rows = (ts.count + ts.columns - 1) / ts.columns;
+    if (ts.picture.width < ts.columns * ts.tileWidth || ts.picture.height < rows * ts.tileHeight)
+        fail(canonical, "its picture is smaller than its tiles");
+    data.tilesets.push_back(std::move(ts));
+    return static_cast<int>(data.tilesets.size() - 1);
+}
+
+}  // namespace
+
+Surface load_png(const fs::path& file) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!px) fail(file, std::string("cannot be read as a PNG picture (") + stbi_failure_reason() + ")");
+    Surface s(w, h);
+    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
+        const unsigned char* p = px + i * 4;
+        s.pixels[i] = static_cast<Pixel>(p[0]) | static_cast<Pixel>(p[1]) << 8 | static_cast<Pixel>(p[2]) << 16 |
+                      static_cast<Pixel>(p[3]) << 24;
+    }
+    stbi_image_free(px);
+    return s;
+}
+
+RoomData load_room(const fs::path& file, GameData& data, const std::map<std::string, int, std::less<>>& objectNames) {
+    const json j = read_json(file);
+    RoomData room;
+    room.file = file.string();
+    const int columns = field<int>(j, "width", file, "the map");
+    const int rows = field<int>(j, "height", file, "the map");
+    const int tw = field<int>(j, "tilewidth", file, "the map");
+    const int th = field<int>(j, "tileheight", file, "the map");
+    if (columns <= 0 || rows <= 0 || tw <= 0 || th <= 0) fail(file, "map size and tile size must be positive");
+    if (field_or<bool>(j, "infinite", false, file, "the map")) fail(file, "infinite maps are not supported");
+    room.width = columns * tw;
+    room.height = rows * th;
+    if (const std::string bg = field_or<std::string>(j, "backgroundcolor", "", file, "the map"); bg.size() == 7) {
+        const unsigned long rgb = std::stoul(bg.substr(1), nullptr, 16);
+        room.backgroundColour = static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
+
+    struct TilesetRef { std::uint32_t firstgid; int index; };
+    std::vector<TilesetRef> refs;
+    if (j.contains("tilesets")) {
+        for (const json& t : j["tilesets"]) {
+            const auto firstgid = field<std::uint32_t>(t, "firstgid", file, "a tile set reference");
+            if (!t.contains("source")) fail(file, "embedded tile sets are not supported; save tile sets as .tsj files");
+            refs.push_back({firstgid, load_tileset(file.parent_path() / t["source"].get<std::string>(), data)});
+        }
+    }
+    std::sort(refs.begin(), refs.end(), [](auto& a, auto& b) { return a.firstgid < b.firstgid; });
+
+    if (!j.contains("layers") || !j["layers"].is_array()) fail(file, "the map has no layers");
+    for (const json& layer : j["layers"]) {
+        const std::string name = field<std::string>(layer, "name", file, "a layer");
+        const std::string where = "layer \"" + name + "\"";
+        const json* depth = property(layer, "depth");
+        if (!depth || !depth->is_number()) fail(file, where + " has no int property \"depth\"");
+        const std::string type = field<std::string>(layer, "type", file, where);
+        if (type == "tilelayer") {
+            TileLayer tl;
+            tl.name = name;
+            tl.depth = depth->get<int>();
+            tl.visible = field_or<bool>(layer, "visible", true, file, where);
+            tl.map.columns = field<int>(layer, "width", file, where);
+            tl.map.rows = field<int>(layer, "height", file, where);
+            tl.map.tileWidth = tw;
+            tl.map.tileHeight = th;
+            const auto cells = field<std::vector<std::uint32_t>>(layer, "data", file, where);
+            if (cells.size() != static_cast<std::size_t>(tl.map.columns) * static_cast<std::size_t>(tl.map.rows))
+                fail(file, where + " does not hold width x height cells (is it compressed? save it as CSV)");
+            tl.map.cells.reserve(cells.size());
+            for (std::uint32_t gid : cells) {
+                constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;
+                if (gid & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
+                const std::uint32_t g = gid & 0x0FFFFFFFu;
+                int index = 0;
+                if (g != 0) {
+                    const TilesetRef* ref = nullptr;
+                    for (const auto& r : refs)
+                        if (r.firstgid <= g) ref = &r;
+                    if (!ref) fail(file, where + " holds a tile of no tile set");
+                    if (tl.tileset < 0) tl.tileset = ref->index;
+                    else if (tl.tileset != ref->index) fail(file, where + " mixes tiles of two tile sets");
+                    index = static_cast<int>(g - ref->firstgid);
+                }
+                tl.map.cells.push_back(make_tile(index, (gid & kMirror) != 0, (gid & kFlip) != 0));
+            }
+            room.tileLayers.push_back(std::move(tl));
+        } else if (type == "objectgroup") {
+            for (const json& o : field<json>(layer, "objects", file, where)) {
+                PlacedInstance p;
+                p.objectName = o.value("type", o.value("class", std::string{}));
+                const auto it = objectNames.find(p.objectName);
+                if (it == objectNames.end())
+                    fail(file, where + ": an object of type \"" + p.objectName + "\", which the game does not have");
+                p.object = it->second;
+                p.x = field<double>(o, "x", file, where);
+                p.y = field<double>(o, "y", file, where);
+                p.depth = depth->get<int>();
+                if (const json* code = property(o, "creationCode"); code && code->is_number_integer())
+                    p.creationCode = code->get<int>();
+                if (const json* sx = property(o, "image_xscale"); sx && sx->is_number()) p.scaleX = sx->get<double>();
+                if (const json* sy = property(o, "image_yscale"); sy && sy->is_number()) p.scaleY = sy->get<double>();
+                room.instances.push_back(std::move(p));
+            }
+        } else {
+            fail(file, where + " is a " + type + "; rooms hold tile layers and object layers only");
+        }
+    }
+    return room;
+}
+
+GameData GameData::load(const fs::path& dataDir, const std::map<std::string, int, std::less<>>& objectNames) {
+    GameData data;
+    data.dir = dataDir;
+    const fs::path manifest = dataDir / "manifest.json";
+    const json j = read_json(manifest);
+    for (const json& s : field_or<json>(j, "sprites", json::array(), manifest, "the manifest")) {
+        Sprite sprite = load_sprite(s, dataDir, manifest);
+        const int index = sprite.index;
+        put_indexed(data.sprites, index, std::move(sprite), manifest, "sprite");
+    }
+    for (const json& s : field_or<json>(j, "sounds", json::array(), manifest, "the manifest")) {
+        SoundAsset a;
+        a.index = field<int>(s, "index", manifest, "a sound");
+        a.name = field<std::string>(s, "name", manifest, "sound " + std::to_string(a.index));
+        a.file = dataDir / field<std::string>(s, "file", manifest, "sound " + std::to_string(a.index));
+        const int index = a.index;
+        put_indexed(data.sounds, index, std::move(a), manifest, "sound");
+    }
+    for (const json& s : field_or<json>(j, "shaders", json::array(), manifest, "the manifest")) {
+        ShaderAsset a;
+        a.index = field<int>(s, "index", manifest, "a shader");
+        a.name = field<std::string>(s, "name", manifest, "shader " + std::to_string(a.index));
+        const int index = a.index;
+        put_indexed(data.shaders, index, std::move(a), manifest, "shader");
+    }
+    for (const json& r : field<json>(j, "rooms", manifest, "the manifest")) {
+        const int index = field<int>(r, "index", manifest, "a room");
+        RoomData room = load_room(dataDir / field<std::string>(r, "file", manifest, "room " + std::to_string(index)),
+                                  data, objectNames);
+        room.index = index;
+        room.name = field<std::string>(r, "name", manifest, "room " + std::to_string(index));
+        put_indexed(data.rooms, index, std::move(room), manifest, "room");
+    }
+    if (!data.room(0)) fail(manifest, "there is no room 0, the first room");
+    return data;
+}
+
+const Sprite* GameData::sprite(int index) const {
+    if (index < 0 || index >= static_cast<int>(sprites.size()) || !sprites[static_cast<std::size_t>(index)])
+        return nullptr;
+    return &*sprites[static_cast<std::size_t>(index)];
+}
+
+const RoomData* GameData::room(int index) const {
+    if (index < 0 || index >= static_cast<int>(rooms.size()) || !rooms[static_cast<std::size_t>(index)])
+        return nullptr;
+    return &*rooms[static_cast<std::size_t>(index)];
+}
+
+const SoundAsset* GameData::sound(int index) const {
+    if (index < 0 || index >= static_cast<int>(sounds.size()) || !sounds[static_cast<std::size_t>(index)])
+        return nullptr;
+    return &*sounds[static_cast<std::size_t>(index)];
+}
+
+}  // namespace qm

@@ -1,0 +1,67 @@
+#include "runner/shader.h"
+
+#include <array>
+#include <string>
+
+namespace qm {
+
+namespace {
+
+struct Uniform {
+    int shader;
+    std::string_view name;
+    bool sampler;
+    std::vector<float> values;
+};
+
+// Every name the two shaders declare; a handle is a position in this table.
+std::vector<Uniform>& table() {
+    static std::vector<Uniform> t = [] {
+        std::vector<Uniform> u;
+        for (auto n : {"u_step", "u_mode", "u_colour"}) u.push_back({FadeShader, n, false, {}});
+        for (auto n : {"u_bound", "u_texSizeFst", "u_UVsFst", "u_indFst", "u_texSizeSnd", "u_UVsSnd", "u_indSnd",
+                       "u_parallaxActive", "u_pos", "u_width", "u_height", "u_scaleY", "u_offset", "u_ilHeight",
+                       "u_ilStep", "u_mapSize"})
+            u.push_back({PaletteShader, n, false, {}});
+        for (auto n : {"u_texFst", "u_texSnd"}) u.push_back({PaletteShader, n, true, {}});
+        return u;
+    }();
+    return t;
+}
+
+int lookup(int shader, std::string_view name, bool sampler) {
+    auto& t = table();
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].shader == shader && t[i].name == name && t[i].sampler == sampler) return static_cast<int>(i);
+    return -1;
+}
+
+Uniform* at(int handle) {
+    auto& t = table();
+    return handle >= 0 && handle < static_cast<int>(t.size()) ? &t[static_cast<std::size_t>(handle)] : nullptr;
+}
+
+}  // namespace
+
+int shader_get_uniform(int shader, std::string_view name) { return lookup(shader, name, false); }
+int shader_get_sampler_index(int shader, std::string_view name) { return lookup(shader, name, true); }
+
+void shader_set_uniform_f(int handle, std::initializer_list<float> values) {
+    if (Uniform* u = at(handle)) u->values.assign(values);
+}
+void shader_set_uniform_i(int handle, std::initializer_list<int> values) {
+    if (Uniform* u = at(handle)) {
+        u->values.clear();
+        for (int v : values) u->values.push_back(static_cast<float>(v));
+    }
+}
+void shader_set_uniform_f_array(int handle, const std::vector<float>& values) {
+    if (Uniform* u = at(handle)) u->values = values;
+}
+const std::vector<float>& shader_uniform_values(int handle) {
+    static const std::vector<float> none;
+    Uniform* u = at(handle);
+    return u ? u->values : none;
+}
+
+}  // namespace qm
