@@ -1,12 +1,15 @@
 #include "presentation/interface.h"
 
+#include "framework/input.h"
 #include "framework/stage.h"
 #include "presentation/renderer.h"
 #include "runner/runner.h"
 
 namespace qm {
 
-void Interface::create() {}
+void Interface::create() {
+    if (Input* in = find<Input>()) in->IgnoreInput = 1;
+}
 
 void Interface::drawGuiBegin() {
     if (PlayStarted) return;
@@ -16,6 +19,7 @@ void Interface::drawGuiBegin() {
         s->TimeEnabled = 1;
     }
     if (Renderer* r = find<Renderer>()) r->UpdateAnimations = true;
+    if (Input* in = find<Input>()) in->IgnoreInput = 0;
 }
 
 }  // namespace qm

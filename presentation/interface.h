@@ -1,5 +1,6 @@
 // The Interface: starts play on its first GUI begin and holds the debug switches.
-// Stand-in until the presentation is built: it only starts play.
+// Stand-in until the presentation is built: it freezes input at create and starts play on its
+// first GUI begin.
 #pragma once
 
 #include "framework/objects.h"
