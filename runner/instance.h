@@ -60,6 +60,7 @@ public:
     Instance& operator=(const Instance&) = delete;
 
     // Events. An object without its own draw event is drawn with its sprite, as the runner does.
+    // A child object runs its parent's event (event_inherited) by calling the base class's.
     virtual void preCreate() {}
     virtual void create() {}
     virtual void beginStep() {}

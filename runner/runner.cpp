@@ -174,7 +174,6 @@ void Runner::endRoom() {
     for (auto& list : byObject_) list.clear();
     phase_.clear();
     anyDestroyed_ = false;
-    for (std::size_t i = 1; i < surfaces_.size(); ++i) (void)i;  // surfaces outlive rooms
 }
 
 void Runner::runEvent(Instance& inst, EventType type, void (Instance::*event)()) {
@@ -185,6 +184,25 @@ void Runner::runEvent(Instance& inst, EventType type, void (Instance::*event)())
     (inst.*event)();
     self_ = prev;
     eventType_ = prevType;
+}
+
+void Runner::event_perform(Instance& inst, EventType type) {
+    switch (type) {
+        case EventType::PreCreate: runEvent(inst, type, &Instance::preCreate); break;
+        case EventType::Create: runEvent(inst, type, &Instance::create); break;
+        case EventType::BeginStep: runEvent(inst, type, &Instance::beginStep); break;
+        case EventType::Step: runEvent(inst, type, &Instance::step); break;
+        case EventType::EndStep: runEvent(inst, type, &Instance::endStep); break;
+        case EventType::PreDraw: runEvent(inst, type, &Instance::preDraw); break;
+        case EventType::Draw: runEvent(inst, type, &Instance::draw); break;
+        case EventType::DrawGuiBegin: runEvent(inst, type, &Instance::drawGuiBegin); break;
+        case EventType::DrawGui: runEvent(inst, type, &Instance::drawGui); break;
+        case EventType::DrawGuiEnd: runEvent(inst, type, &Instance::drawGuiEnd); break;
+        case EventType::RoomStart: runEvent(inst, type, &Instance::roomStart); break;
+        case EventType::RoomEnd: runEvent(inst, type, &Instance::roomEnd); break;
+        case EventType::GameStart: runEvent(inst, type, &Instance::gameStart); break;
+        case EventType::CreationCode: break;
+    }
 }
 
 void Runner::sendAll(EventType type, void (Instance::*event)()) {
@@ -202,15 +220,9 @@ void Runner::runStepPhase(EventType type, void (Instance::*event)()) {
     sweepDestroyed();
 }
 
-struct Runner::DrawItem {
-    double depth;
-    int layer;           // tile layer index, or -1 for an instance
-    Instance* instance;
-};
-
 void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
-    std::vector<DrawItem> items;
-    items.reserve(instances_.size() + tileLayers_.size());
+    std::vector<DrawItem>& items = drawItems_;
+    items.clear();
     if (type == EventType::Draw)
         for (std::size_t i = 0; i < tileLayers_.size(); ++i)
             if (tileLayers_[i].visible)

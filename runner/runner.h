@@ -167,8 +167,16 @@ public:
     const GameData& data() const { return data_; }
     std::mt19937_64& rng() { return rng_; }
 
+    // Runs one of the instance's events now, as that instance (event_perform; the create event
+    // re-run by a respawn).
+    void event_perform(Instance& inst, EventType type);
+
 private:
-    struct DrawItem;
+    struct DrawItem {
+        double depth;
+        int layer;  // tile layer index, or -1 for an instance
+        Instance* instance;
+    };
     void buildRoom(int room);
     void endRoom();
     void sendAll(EventType type, void (Instance::*event)());
@@ -189,6 +197,7 @@ private:
     std::vector<std::unique_ptr<Instance>> instances_;  // creation order
     std::array<std::vector<Instance*>, kMaxObjects> byObject_;
     std::vector<Instance*> phase_;
+    std::vector<DrawItem> drawItems_;
     bool anyDestroyed_ = false;
     InstanceId nextId_ = kFirstInstanceId;
     Instance* self_ = nullptr;
