@@ -6,6 +6,8 @@
 
 #include "framework/globals.h"
 #include "framework/settings.h"
+#include "runner/platform.h"
+#include "runner/runner.h"
 #include "tests/save_folder.h"
 
 namespace qm {
@@ -73,6 +75,38 @@ TEST_F(SettingsTest, ValuesAreUsedAsRead) {
     writeFile(saveDir / "config.ini", "[Music]\nMusicVolume=-1\nSoundVolume=nan\n[Video]\nSize=0\n");
     settings_load();
     expectSettings(-1, 0, 0, 0);
+}
+
+// settings_save asks the window whether it is in full screen now.
+class SettingsSaveTest : public SettingsTest {
+protected:
+    std::unique_ptr<Platform> platform = make_headless_platform();
+    GameData data;
+    ObjectTable objects;
+    Runner runner{*platform, data, objects};
+};
+
+TEST_F(SettingsSaveTest, WritesAllFourKeysWithSixDecimals) {
+    writeFile(saveDir / "config.ini", "[Video]\nSize=2\n");
+    global.MusicVolume = 0.5;
+    global.SoundVolume = 1;
+    global.WindowSize = 4;
+    global.StartFullscreen = 0;
+    platform->setFullscreen(true);
+    settings_save();
+    EXPECT_EQ(readFile(saveDir / "config.ini"),
+              "[Video]\nSize=4.000000\nFullscreen=1.000000\n[Music]\nMusicVolume=0.500000\nSoundVolume=1.000000\n");
+}
+
+TEST_F(SettingsSaveTest, SavedSettingsLoadBack) {
+    global.MusicVolume = 0.25;
+    global.SoundVolume = 0.75;
+    global.WindowSize = 2;
+    global.StartFullscreen = 1;  // the window as it is now counts, not how it started
+    settings_save();
+    global.MusicVolume = global.SoundVolume = global.WindowSize = global.StartFullscreen = 9;
+    settings_load();
+    expectSettings(0.25, 0.75, 2, 0);
 }
 
 TEST(LoopValue, WrapsPastEitherBoundWithTheGamesTolerance) {
