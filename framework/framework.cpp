@@ -18,7 +18,6 @@ namespace {
 
 // The controllers the Framework makes in a stage room, in this order.
 constexpr int kControllers[] = {obj::Background, obj::Palette, obj::Renderer, obj::Camera, obj::Audio, obj::Input};
-constexpr int kSaveSlots = 4;
 
 }  // namespace
 
@@ -48,8 +47,8 @@ void Framework::gameStart() {
     GameSetup();
     settings_load();
     random_set_seed(randomise());
-    global.SaveData.assign(kSaveSlots, std::nullopt);
-    for (int slot = 0; slot < kSaveSlots; ++slot) global.SaveData[static_cast<std::size_t>(slot)] = savedata_load(slot);
+    global.SaveData.assign(kSaveSlotCount, std::nullopt);
+    for (int slot = 0; slot < kSaveSlotCount; ++slot) global.SaveData[static_cast<std::size_t>(slot)] = savedata_load(slot);
     global.GameStartTime = r.platform().currentDateTime();
 
     if (mod(global.Width / 2, 2) != 0 || mod(global.Height / 2, 2) != 0)
