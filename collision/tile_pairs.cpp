@@ -14,7 +14,7 @@ namespace {
 SensorResult nearer_of(SensorResult first, SensorResult second, Real angle) {
     SensorResult taken = first.distance > second.distance ? second : first;
     if (angle != Real(noone) && global.PennikFloorCollision) {
-        const Real d = abs(mod(angle, 180) - mod(taken.angle, 180));
+        const Real d = abs(angle_mod(angle, 180) - angle_mod(taken.angle, 180));
         if (d > 45 && d < 135) {
             taken.angle = mod(round(angle / 90), 4) * 90;
             if (!truthy(taken.angle)) taken.angle = 360;

@@ -15,12 +15,21 @@ inline int shape_count() {
 }
 
 // The table row of a tile index: its three copies (and every index above them) share one shape.
-inline int shape_id(int index, int count) { return ((index - 1) % count) + 1; }
+inline int shape_id(int index, int count) { return index <= count ? index : ((index - 1) % count) + 1; }
 
 // The collision tilemap of a layer; null (every cell reads -1) for a layer that is neither A nor B.
 inline const Tilemap* layer_map(const SensorTerrain& terrain, Real layer) {
     const int l = to_int(layer);
     return (l == LayerA || l == LayerB) ? terrain.layers[static_cast<std::size_t>(l)] : nullptr;
+}
+
+// `mod` for the angles the sensors turn: the same value as the general remainder, without its cost
+// for dividends within one turn either side of the divisor's range.
+inline Real angle_mod(Real a, double b) {
+    const double v = a.value();
+    if (v > -b && v < b) return v;
+    if (v >= b && v < 2 * b) return v - b;  // exact: b <= v < 2b
+    return mod(a, b);
 }
 
 inline TileData cell_at(const Tilemap* map, int column, int row) {
