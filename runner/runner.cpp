@@ -228,7 +228,8 @@ void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
             if (tileLayers_[i].visible)
                 items.push_back({static_cast<double>(tileLayers_[i].depth), static_cast<int>(i), nullptr});
     for (auto& inst : instances_)
-        if (inst->active_ && !inst->destroyed_) items.push_back({inst->depth.value(), -1, inst.get()});
+        // Inactive ones too: one activated before its turn is drawn.
+        if (!inst->destroyed_) items.push_back({inst->depth.value(), -1, inst.get()});
     // Back (high depth) to front; at equal depth tile layers first, then creation order.
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
