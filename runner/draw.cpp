@@ -68,14 +68,12 @@ BoundingBox bounding_box(const Instance& inst, const Sprite& s) {
 }
 
 void blit(const Surface& src, Surface& dst, int x, int y) {
-    for (int row = 0; row < src.height; ++row) {
-        const int dy = y + row;
-        if (dy < 0 || dy >= dst.height) continue;
-        for (int col = 0; col < src.width; ++col) {
-            const int dx = x + col;
-            if (dx < 0 || dx >= dst.width) continue;
-            dst.at(dx, dy) = src.at(col, row);
-        }
+    // Row copies of the part that lies inside the target.
+    const int x0 = std::max(0, x), x1 = std::min(dst.width, x + src.width);
+    if (x0 >= x1) return;
+    for (int row = std::max(0, -y); row < src.height && y + row < dst.height; ++row) {
+        const Pixel* from = src.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(src.width) + (x0 - x);
+        std::copy(from, from + (x1 - x0), &dst.at(x0, y + row));
     }
 }
 
