@@ -1,0 +1,117 @@
+// The sprite maker's readable sources: pixel art, pixel letters, font strips and pictures, and
+// the faults that must stop the build with the source's file and line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tools/sprite_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qm::Pixel;
+using qm::sprites::SourceError;
+using ::testing::HasSubstr;
+
+const fs::path kFixtures = fs::path(QM_TEST_FIXTURES) / "sprites";
+
+constexpr Pixel kRed = 0xFF0000FFu;          // #ff0000
+constexpr Pixel kHalfGreen = 0x8000FF00u;    // #00ff0080
+constexpr Pixel kWhite = 0xFFFFFFFFu;
+constexpr Pixel kClear = 0;
+
+TEST(PixelArt, FramesKeepTheirRowsAndTheLegendsColours) {
+    const auto art = qm::sprites::read_pixel_art(kFixtures / "two_frames.sprite");
+    ASSERT_EQ(art.frames.size(), 2u);
+    EXPECT_EQ(art.width, 3);
+    EXPECT_EQ(art.height, 2);
+    const std::vector<Pixel> first{kRed, kClear, kHalfGreen, kClear, kRed, kClear};
+    const std::vector<Pixel> second{kHalfGreen, kClear, kRed, kClear, kClear, kClear};
+    EXPECT_EQ(art.frames[0].pixels, first);
+    EXPECT_EQ(art.frames[1].pixels, second);
+
+    const qm::Surface strip = qm::sprites::frame_strip(art);
+    EXPECT_EQ(strip.width, 6);
+    EXPECT_EQ(strip.height, 2);
+    EXPECT_EQ(strip.at(3, 0), kHalfGreen);  // the second frame starts at x 3
+    EXPECT_EQ(strip.at(4, 1), kClear);
+    EXPECT_EQ(strip.at(1, 1), kRed);
+}
+
+TEST(FontStrip, OneCellACharacterInTheStringsOrder) {
+    const qm::Surface strip = qm::sprites::make_font_strip(kFixtures / "two_letters.font");
+    ASSERT_EQ(strip.width, 8);  // two 4 x 3 cells: B, then A
+    ASSERT_EQ(strip.height, 3);
+    // Ink one pixel in from the cell's left and top: B is a bar, A a diagonal.
+    std::vector<Pixel> expected(8 * 3, kClear);
+    for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {5, 1}, {6, 2}}) expected[static_cast<std::size_t>(y * 8 + x)] = kWhite;
+    EXPECT_EQ(strip.pixels, expected);
+}
+
+struct BadSource {
+    const char* file;
+    int line;
+    std::vector<const char*> says;
+};
+
+class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
+
+TEST_P(BadSourceTest, NamesTheFileTheLineAndTheFault) {
+    const BadSource& c = GetParam();
+    const fs::path file = kFixtures / c.file;
+    try {
+        if (file.extension() == ".glyphs")
+            qm::sprites::read_glyphs(file);
+        else
+            qm::sprites::make_from_source(file);
+        FAIL() << c.file << " was accepted";
+    } catch (const SourceError& e) {
+        EXPECT_EQ(e.file, file);
+        EXPECT_EQ(e.line, c.line);
+        const std::string what = e.what();
+        const std::string where = c.line > 0 ? ":" + std::to_string(c.line) : "";
+        EXPECT_THAT(what, HasSubstr(file.string() + where + ": "));
+        for (const char* s : c.says) EXPECT_THAT(what, HasSubstr(s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadSourceTest,
+    ::testing::Values(BadSource{"bad_character.sprite", 5, {"bad character", "a tab", "column 2"}},
+                      BadSource{"ragged.sprite", 5, {"2 pixels wide", "3 wide"}},
+                      BadSource{"missing_palette.sprite", 6, {"'x'", "column 2", "not in the palette"}},
+                      BadSource{"short_frame.sprite", 6, {"frame 2 has 1 rows", "2 high"}},
+                      BadSource{"ragged_glyph.glyphs", 4, {"2 pixels wide", "first row is 3"}},
+                      BadSource{"missing_glyph.font", 3, {"no glyph for 'C'", "two_glyphs.glyphs"}},
+                      BadSource{"bad_command.picture", 3, {"'triangle' is not a drawing command"}},
+                      BadSource{"no_such_file.sprite", 0, {"cannot be read"}}));
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SpriteMaker, FailsOnABadSourceAndWritesNothing) {
+    const fs::path dir = fs::temp_directory_path() / ("qm_sprite_maker_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.png", err = dir / "stderr.txt";
+    const fs::path source = kFixtures / "missing_palette.sprite";
+    const std::string command = std::string("'") + QM_SPRITE_MAKER + "' '" + source.string() + "' '" + out.string() +
+                                "' 2>'" + err.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_THAT(read_text(err), HasSubstr(source.string() + ":6: "));
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Readable sources of the game's pictures, and the pictures they make.
+//
+// Every source is a text file of lines; blank lines and lines whose first visible character is
+// ';' are skipped. Four kinds, told apart by the file's extension:
+//
+//   .sprite   pixel art: a palette legend, then one or more frames, one character a pixel
+//               palette
+//               k #1c1626   outline          <- key, colour (#rrggbb or #rrggbbaa), any note
+//               frame
+//               ..kk..                       <- '.' is always transparent
+//             Every row of every frame is as wide as the first row; every frame as high as the
+//             first. "size W H" before the palette fixes both instead.
+//   .glyphs   pixel letters: "height H", then "glyph C" and H rows of '#' (ink) and '.' each;
+//             a glyph's rows are all one width, glyphs may differ in width.
+//   .font     a font strip: "glyphs FILE", "characters STRING", "cell W H", the glyph placement
+//             ("align centre|left", "margin X", "top Y", "scale N") and the text style (below).
+//             One image a character, side by side.
+//   .picture  a picture drawn from shapes, pixel art and text: "size W H", then drawing commands
+//             (see draw_picture_command in sprite_source.cpp).
+//
+// Text style lines, in fonts and pictures: "ink COLOUR [COLOUR]" (top to bottom), "outline
+// COLOUR|none", "shadow COLOUR DX DY|none". Colours are #rrggbb, #rrggbbaa or a name given
+// earlier by "colour NAME #rrggbb".
+//
+// Any fault throws SourceError naming the source file and the line.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runner/surface.h"
+
+namespace qm::sprites {
+
+struct SourceError : std::runtime_error {
+    SourceError(const std::filesystem::path& file, int line, const std::string& what);
+    std::filesystem::path file;
+    int line;  // 0: the file as a whole
+};
+
+struct PixelArt {
+    int width = 0, height = 0;
+    std::vector<Surface> frames;
+};
+
+struct Glyph {
+    int width = 0;
+    std::vector<std::string> rows;  // '#' ink, '.' empty
+};
+
+struct GlyphSet {
+    int height = 0;
+    std::map<char, Glyph> glyphs;
+};
+
+PixelArt read_pixel_art(const std::filesystem::path& file);
+GlyphSet read_glyphs(const std::filesystem::path& file);
+Surface make_font_strip(const std::filesystem::path& file);
+Surface make_picture(const std::filesystem::path& file);
+
+// The frames side by side, left to right.
+Surface frame_strip(const PixelArt& art);
+
+// The picture a .sprite, .font or .picture source makes.
+Surface make_from_source(const std::filesystem::path& file);
+
+}  // namespace qm::sprites
