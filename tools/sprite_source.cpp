@@ -319,10 +319,16 @@ void draw_text(Surface& dst, const GlyphSource& glyphs, const std::string& text,
         }
 }
 
+// Glyphs for drawing text; a space, when the set has none, is a gap three units wide.
 GlyphSource load_glyphs(const Source& src, const Line& line, const std::vector<std::string>& w) {
     need_words(src, line, w, 2, "glyphs FILE");
     const fs::path file = src.beside(w[1]);
-    return GlyphSource{file, read_glyphs(file)};
+    GlyphSource glyphs{file, read_glyphs(file)};
+    constexpr int kSpaceWidth = 3;
+    glyphs.set.glyphs.try_emplace(
+        ' ', Glyph{kSpaceWidth, std::vector<std::string>(static_cast<std::size_t>(glyphs.set.height),
+                                                         std::string(kSpaceWidth, kTransparent))});
+    return glyphs;
 }
 
 // --- pictures ---------------------------------------------------------------------------------
@@ -362,11 +368,11 @@ void draw_picture_command(const Source& src, const Line& line, const std::vector
         hills(s.canvas, num(1, "BASE"), num(2, "AMPLITUDE1"), positive_number(src, line, w[3], "PERIOD1"),
               num(4, "AMPLITUDE2"), positive_number(src, line, w[5], "PERIOD2"), num(6, "PHASE"), colour(7));
     } else if (op == "sprite") {
-        if (w.size() < 4 || w.size() > 6) src.fail(line, "expected \"sprite FILE X Y [FRAME] [mirror]\"");
-        const PixelArt art = read_pixel_art(src.beside(w[1]));
         const bool mirror = w.back() == "mirror";
-        const std::size_t frameWords = w.size() - (mirror ? 1 : 0);
-        const int frame = frameWords == 5 ? num(4, "FRAME") : 0;
+        const std::size_t placed = w.size() - (mirror ? 1 : 0);  // words before "mirror"
+        if (placed != 4 && placed != 5) src.fail(line, "expected \"sprite FILE X Y [FRAME] [mirror]\"");
+        const PixelArt art = read_pixel_art(src.beside(w[1]));
+        const int frame = placed == 5 ? num(4, "FRAME") : 0;
         if (frame < 0 || frame >= static_cast<int>(art.frames.size()))
             src.fail(line, w[1] + " has no frame " + std::to_string(frame));
         stamp(s.canvas, art.frames[static_cast<std::size_t>(frame)], num(2, "X"), num(3, "Y"), mirror);

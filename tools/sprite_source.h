@@ -15,14 +15,23 @@
 //   .font     a font strip: "glyphs FILE", "characters STRING", "cell W H", the glyph placement
 //             ("align centre|left", "margin X", "top Y", "scale N") and the text style (below).
 //             One image a character, side by side.
-//   .picture  a picture drawn from shapes, pixel art and text: "size W H", then drawing commands
-//             (see draw_picture_command in sprite_source.cpp).
+//   .picture  a picture drawn from shapes, pixel art and text: "size W H", then, painted in order,
+//               gradient TOP BOTTOM FROM TO BANDS   rows TOP..BOTTOM-1 in BANDS dithered steps
+//               rect X Y W H COLOUR
+//               disc X Y RADIUS COLOUR
+//               stars COUNT SEED TOP BOTTOM COLOUR  scattered pixels, the same for one SEED
+//               hills BASE A1 P1 A2 P2 PHASE COLOUR  ground under a skyline of two sine waves
+//                                                   (amplitudes A, periods P) round row BASE
+//               sprite FILE X Y [FRAME] [mirror]    a .sprite's frame with its top-left at X Y
+//               glyphs FILE                         the letters for text
+//               text X Y SCALE left|centre TEXT     the ink's top at Y; X its left or centre
 //
 // Text style lines, in fonts and pictures: "ink COLOUR [COLOUR]" (top to bottom), "outline
 // COLOUR|none", "shadow COLOUR DX DY|none". Colours are #rrggbb, #rrggbbaa or a name given
 // earlier by "colour NAME #rrggbb".
 //
-// Any fault throws SourceError naming the source file and the line.
+// Files a source names are found beside it. Any fault throws SourceError naming the source
+// file and the line.
 #pragma once
 
 #include <filesystem>
