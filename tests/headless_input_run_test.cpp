@@ -1,0 +1,63 @@
+// A headless run with --input: a good script runs, a bad one stops the game before it starts
+// with a message naming the file and the line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessInputRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillmoor-input-run-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs 40 frames with the script and gives the exit status; what went to stderr is in `err`.
+    int run(const fs::path& script) {
+        const fs::path errFile = dir / "stderr.txt";
+        const std::string command = std::string(QM_EXE) + " --headless --frames 40 --input " + script.string() +
+                                    " --save-dir " + (dir / "save").string() + " 2>" + errFile.string();
+        const int status = std::system(command.c_str());
+        std::ifstream in(errFile);
+        err.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    fs::path dir;
+    std::string err;
+};
+
+TEST_F(HeadlessInputRun, AGoodScriptRuns) {
+    EXPECT_EQ(run(write("keys.txt", "# hold right from the stage's start\n20 Right\n30 Right A\n\n35\n")), 0) << err;
+}
+
+TEST_F(HeadlessInputRun, ABadLineStopsTheGameNamingFileAndLine) {
+    const fs::path script = write("keys.txt", "20 Right\n# jump\n30 Right Jump\n");
+    EXPECT_EQ(run(script), 1);
+    EXPECT_NE(err.find(script.string() + ":3: unknown key \"Jump\""), std::string::npos) << err;
+}
+
+TEST_F(HeadlessInputRun, AMissingScriptStopsTheGameNamingIt) {
+    const fs::path script = dir / "none.txt";
+    EXPECT_EQ(run(script), 1);
+    EXPECT_NE(err.find(script.string() + ": cannot read the input script"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace qm
