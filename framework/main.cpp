@@ -2,7 +2,7 @@
 //
 //   quillmoor [--data DIR] [--save-dir DIR] [--frames N]
 //   quillmoor --headless --frames N [--input FILE] [--trace FILE] [--screenshot FILE --at N]
-//             [--data DIR] [--save-dir DIR]
+//             [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]
 //
 // The data folder is found beside the executable unless --data names one; config.ini and the
 // save slots live in the save folder ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
@@ -18,6 +18,7 @@
 
 #include "framework/object_table.h"
 #include "framework/trace.h"
+#include "runner/audio_output.h"
 #include "runner/files.h"
 #include "runner/platform_headless.h"
 #include "runner/runner.h"
@@ -30,14 +31,14 @@ namespace fs = std::filesystem;
 struct Options {
     bool headless = false;
     std::int64_t frames = 0;  // 0: until the game ends
-    std::string input, trace, screenshot;
+    std::string input, trace, screenshot, audioOut;
     std::int64_t screenshotAt = 0;
     fs::path dataDir, saveDir;
 };
 
 constexpr const char* kUsage =
     "usage: quillmoor [--headless] [--frames N] [--input FILE] [--trace FILE]\n"
-    "                 [--screenshot FILE --at N] [--data DIR] [--save-dir DIR]\n";
+    "                 [--screenshot FILE --at N] [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]\n";
 
 fs::path executable_dir() {
     std::error_code ec;
@@ -67,7 +68,8 @@ std::optional<Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             (a == "--frames" ? o.frames : o.screenshotAt) = *n;
-        } else if (a == "--input" || a == "--trace" || a == "--screenshot" || a == "--data" || a == "--save-dir") {
+        } else if (a == "--input" || a == "--trace" || a == "--screenshot" || a == "--data" || a == "--save-dir" ||
+                   a == "--audio-out") {
             const char* v = value();
             if (!v) {
                 std::fprintf(stderr, "%s needs a file or folder\n", a.c_str());
@@ -77,6 +79,7 @@ std::optional<Options> parse(int argc, char** argv) {
             else if (a == "--trace") o.trace = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--data") o.dataDir = v;
+            else if (a == "--audio-out") o.audioOut = v;
             else o.saveDir = v;
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
@@ -136,8 +139,11 @@ int run(const Options& o) {
             if (frame == o.screenshotAt) write_png(o.screenshot, screen);
         });
 
+    // Outlives the runner, whose room end still stops sounds.
+    qm::AudioOutput audio(data, !o.headless, o.audioOut.empty() ? std::nullopt : std::optional<fs::path>(o.audioOut));
     qm::Runner runner(*platform, data, objects);
     qm::install_creation_code(runner);
+    runner.addFrameObserver([&](qm::Runner& r) { audio.frame(r.game_get_speed()); });
     if (trace) runner.addFrameObserver([&](qm::Runner& r) { trace->writeRow(r); });
 
     try {

@@ -1,5 +1,6 @@
 #include "framework/object_table.h"
 
+#include "audio/audio.h"
 #include "framework/framework.h"
 #include "framework/input.h"
 #include "framework/stage.h"
@@ -34,7 +35,7 @@ ObjectTable make_object_table() {
     t.add<Player>("Player");
     t.add<Interface>("Interface");
     t.add<Stage>("Stage");
-    t.add<StandIn<obj::Audio>>("Audio");
+    t.add<Audio>("Audio");
     t.add<Renderer>("Renderer");
     t.add<StandIn<obj::SinkingPlatform>>("im_exhausted_as_it_is");
     t.add<StandIn<obj::Boss>>("i_dont_want_to_talk");

@@ -1,13 +1,12 @@
 #include "framework/stage.h"
 
+#include "audio/audio.h"
+#include "audio/audio_commands.h"
+#include "audio/sound_assets.h"
 #include "framework/globals.h"
 #include "runner/runner.h"
 
 namespace qm {
-
-namespace sounds {
-constexpr int StageTheme = 2;
-}
 
 void StageSetup(Stage& self) {
     switch (room()) {
@@ -40,6 +39,7 @@ void Stage::create() {
     TargetTopBoundary = TopBoundary;
     TargetBottomBoundary = BottomBoundary;
     DeathBoundary = BottomBoundary;
+    audio_bgm_play(SlotPrimary, StageMusic);
 }
 
 void Stage::roomStart() {

@@ -121,9 +121,10 @@ Real Mixer::soundLength(Real soundIndex) const {
 }
 
 std::span<const float> Mixer::mixFrame(double fps) {
-    // Whole sample frames per game frame; a fraction carries over to the next.
+    // Whole sample frames per game frame; a fraction carries over to the next (the tolerance keeps
+    // a carry that adds up to a whole sample from being lost to rounding).
     const double exact = rate_ / fps + sampleCarry_;
-    const auto n = static_cast<std::size_t>(std::floor(exact));
+    const auto n = static_cast<std::size_t>(std::floor(exact + 1e-7));
     sampleCarry_ = exact - static_cast<double>(n);
 
     mix_.assign(n * kChannels, 0.0f);

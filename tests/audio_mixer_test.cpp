@@ -1,0 +1,280 @@
+// The mixer the game's audio stands on: handles, gains, track positions, end of a sound, mixing
+// one frame at a time, and the sound files it reads and writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/audio_mixer.h"
+#include "runner/game_data.h"
+#include "runner/wav_writer.h"
+
+namespace qm {
+namespace {
+
+// A sound of `seconds` at 48000 Hz whose every sample is `level`: what the mixer outputs is then
+// level x asset gain x instance gain, easy to check by hand.
+SoundBuffer constant(double seconds, float level) {
+    return SoundBuffer{std::vector<float>(static_cast<std::size_t>(seconds * 48000) * 2, level)};
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mixer.setSound(0, constant(1.0, 0.25f));
+        mixer.setSound(3, constant(0.05, 0.5f));  // 2400 sample frames: three game frames
+        mixer.setSound(4, constant(1.0, 0.75f));
+    }
+    Mixer mixer;
+};
+
+TEST_F(MixerTest, HandlesAreFreshAndNeverNameASoundOrASlot) {
+    std::vector<double> seen;
+    for (int i = 0; i < 5; ++i) {
+        const Real h = mixer.play(i % 2 ? 0 : 3, 0, false);
+        EXPECT_GE(h.value(), 200001);
+        EXPECT_TRUE(truthy(h));
+        for (double s : seen) EXPECT_NE(s, h.value());
+        seen.push_back(h.value());
+        mixer.stop(h);
+    }
+    // A stopped handle stays dead even after new instances start.
+    EXPECT_FALSE(mixer.isPlaying(seen[0]));
+    // A sound that does not exist gives noone and plays nothing.
+    EXPECT_EQ(mixer.play(7, 0, false).value(), noone);
+    EXPECT_EQ(mixer.play(-1, 0, false).value(), noone);
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST_F(MixerTest, PlaysAtAssetGainTimesInstanceGainAndTheAssetGainActsLive) {
+    const Real h = mixer.play(0, 0, false);
+    EXPECT_EQ(mixer.getGain(h).value(), 1.0);  // a new instance starts at gain 1
+    mixer.setGain(h, 0.5);
+    mixer.setGain(0, 0.4);  // after the start, as the effect commands do it
+    auto out = mixer.mixFrame();
+    ASSERT_EQ(out.size(), 1600u);  // 800 stereo sample frames at 60 frames per second
+    EXPECT_FLOAT_EQ(out[0], 0.25f * 0.4f * 0.5f);
+    EXPECT_FLOAT_EQ(out[1599], 0.25f * 0.4f * 0.5f);
+
+    // Gains read back exactly as set, instance and asset apart.
+    mixer.setGain(h, 7.0 / 30);
+    EXPECT_EQ(mixer.getGain(h).value(), 7.0 / 30);
+    EXPECT_EQ(mixer.getGain(0).value(), 0.4);
+}
+
+TEST_F(MixerTest, OutputIsTheSumOfVoicesClippedToFullScale) {
+    mixer.play(4, 0, false);
+    mixer.play(4, 0, false);
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[10], 1.0f);  // 0.75 + 0.75 clipped
+    mixer.setGain(4, -2);                          // an unchecked volume setting
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[10], -1.0f);
+}
+
+TEST_F(MixerTest, TrackPositionAdvancesOneFrameAtATimeAndSetsExactly) {
+    const Real h = mixer.play(0, 0, false);
+    EXPECT_EQ(mixer.getTrackPosition(h).value(), 0.0);
+    mixer.mixFrame();
+    mixer.mixFrame();
+    EXPECT_NEAR(mixer.getTrackPosition(h).value(), 2.0 / 60, 1e-12);
+    mixer.setTrackPosition(h, 0.123456789);
+    EXPECT_EQ(mixer.getTrackPosition(h).value(), 0.123456789);
+    mixer.setTrackPosition(h, -0.000004);  // a loop jump may land a hair below 0
+    EXPECT_EQ(mixer.getTrackPosition(h).value(), 0.0);
+    EXPECT_DOUBLE_EQ(mixer.soundLength(0).value(), 1.0);
+    EXPECT_DOUBLE_EQ(mixer.soundLength(3).value(), 0.05);
+    EXPECT_EQ(mixer.soundLength(9).value(), 0.0);
+}
+
+TEST_F(MixerTest, ASoundEndsOnTheFrameThatReachesItsEndAndItsHandleGoesDead) {
+    const Real h = mixer.play(3, 0, false);  // 2400 sample frames
+    mixer.mixFrame();
+    mixer.mixFrame();
+    EXPECT_TRUE(mixer.isPlaying(h));
+    EXPECT_TRUE(mixer.isPlaying(3));
+    const auto out = mixer.mixFrame();  // samples 1600 .. 2399: the last of it, a full frame
+    EXPECT_FLOAT_EQ(out[1599], 0.5f);
+    EXPECT_FALSE(mixer.isPlaying(h));
+    EXPECT_FALSE(mixer.isPlaying(3));
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[0], 0.0f);
+
+    // An ended handle: gain 0, position 0, and setting or stopping it does nothing.
+    EXPECT_EQ(mixer.getGain(h).value(), 0.0);
+    EXPECT_EQ(mixer.getTrackPosition(h).value(), 0.0);
+    mixer.setGain(h, 1);
+    mixer.setTrackPosition(h, 0.01);
+    mixer.stop(h);
+    EXPECT_EQ(mixer.getGain(h).value(), 0.0);
+    EXPECT_FALSE(mixer.isPlaying(h));
+
+    // A position set at the end ends the instance at the next mix.
+    const Real k = mixer.play(0, 0, false);
+    mixer.setTrackPosition(k, 1.0);
+    mixer.mixFrame();
+    EXPECT_FALSE(mixer.isPlaying(k));
+}
+
+TEST_F(MixerTest, ALoopedInstanceWrapsRoundItsSound) {
+    const Real h = mixer.play(3, 0, true);
+    for (int i = 0; i < 4; ++i) mixer.mixFrame();  // 3200 samples into a 2400-sample sound
+    EXPECT_TRUE(mixer.isPlaying(h));
+    EXPECT_NEAR(mixer.getTrackPosition(h).value(), 800.0 / 48000, 1e-12);
+}
+
+TEST_F(MixerTest, StopNamesOneInstanceOrEverySoundInstance) {
+    const Real a = mixer.play(0, 0, false);
+    const Real b = mixer.play(0, 0, false);
+    const Real c = mixer.play(4, 0, false);
+    mixer.stop(a);
+    EXPECT_FALSE(mixer.isPlaying(a));
+    EXPECT_TRUE(mixer.isPlaying(b));
+    mixer.stop(noone);
+    mixer.stop(-1);
+    EXPECT_EQ(mixer.voiceCount(), 2);
+    mixer.play(0, 0, false);
+    mixer.stop(0);  // every instance of sound 0
+    EXPECT_FALSE(mixer.isPlaying(0));
+    EXPECT_TRUE(mixer.isPlaying(c));
+    mixer.stopAll();
+    EXPECT_EQ(mixer.voiceCount(), 0);
+    EXPECT_FALSE(mixer.isPlaying(-4));
+}
+
+TEST(MixerFrames, EveryFrameGetsItsShareOfSamplesAtAnyRate) {
+    Mixer m44(44100);
+    EXPECT_EQ(m44.mixFrame(60).size(), 735u * 2);
+    // 48000 / 7 frames per second is 6857.14 sample frames: the fraction carries over.
+    Mixer m48;
+    std::size_t total = 0;
+    for (int i = 0; i < 7; ++i) total += m48.mixFrame(7).size() / 2;
+    EXPECT_EQ(total, 48000u);
+}
+
+// --- sound files ------------------------------------------------------------------------------
+
+std::filesystem::path temp_file(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("quillmoor-audio-" + name);
+}
+
+std::vector<unsigned char> wav_bytes(int format, int channels, int rate, int bits, const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> b;
+    b.reserve(64 + data.size());
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(t[i]));
+    };
+    tag("RIFF");
+    put(static_cast<std::uint32_t>(36 + data.size() + 12), 4);
+    tag("WAVE");
+    tag("LIST");  // a chunk the reader must step over
+    put(4, 4);
+    tag("INFO");
+    tag("fmt ");
+    put(16, 4);
+    put(static_cast<std::uint32_t>(format), 2);
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
+    put(static_cast<std::uint32_t>(channels * bits / 8), 2);
+    put(static_cast<std::uint32_t>(bits), 2);
+    tag("data");
+    put(static_cast<std::uint32_t>(data.size()), 4);
+    for (unsigned char c : data) b.push_back(c);
+    return b;
+}
+
+TEST(SoundFiles, WavSampleFormatsDecodeToStereoFloat) {
+    // 16-bit mono: 0x4000 is half scale, 0xC000 minus half; mono becomes two equal channels.
+    SoundBuffer s16 = decode_wav(wav_bytes(1, 1, 48000, 16, {0x00, 0x40, 0x00, 0xC0}), 48000, "a.wav");
+    ASSERT_EQ(s16.frames(), 2u);
+    EXPECT_FLOAT_EQ(s16.samples[0], 0.5f);
+    EXPECT_FLOAT_EQ(s16.samples[1], 0.5f);
+    EXPECT_FLOAT_EQ(s16.samples[2], -0.5f);
+    // 8-bit stereo is unsigned around 128.
+    SoundBuffer s8 = decode_wav(wav_bytes(1, 2, 48000, 8, {192, 64}), 48000, "b.wav");
+    ASSERT_EQ(s8.frames(), 1u);
+    EXPECT_FLOAT_EQ(s8.samples[0], 0.5f);
+    EXPECT_FLOAT_EQ(s8.samples[1], -0.5f);
+    // 32-bit float, and a rate of 24000 resampled to twice as many frames.
+    const float f[2] = {0.25f, 0.75f};
+    std::vector<unsigned char> fb(reinterpret_cast<const unsigned char*>(f), reinterpret_cast<const unsigned char*>(f) + 8);
+    SoundBuffer sf = decode_wav(wav_bytes(3, 1, 24000, 32, fb), 48000, "c.wav");
+    ASSERT_EQ(sf.frames(), 4u);
+    EXPECT_FLOAT_EQ(sf.samples[0], 0.25f);
+    EXPECT_FLOAT_EQ(sf.samples[2], 0.5f);  // halfway between the two
+    EXPECT_FLOAT_EQ(sf.samples[4], 0.75f);
+}
+
+TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {
+    std::vector<unsigned char> noData = wav_bytes(1, 1, 48000, 16, {});
+    noData.resize(noData.size() - 8);  // the data chunk's header cut off
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* message;
+    } cases[] = {
+        {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "is not a RIFF WAVE file"},
+        {"no data chunk", noData, "has no data chunk"},
+        {"ADPCM", wav_bytes(2, 1, 48000, 4, {1, 2}), "unsupported sample format"},
+        {"no channels", wav_bytes(1, 0, 48000, 16, {1, 2}), "no channels"},
+    };
+    for (const auto& c : cases) {
+        try {
+            decode_wav(c.bytes, 48000, "bad.wav");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("bad.wav"), std::string::npos) << c.what;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    // An Ogg page that is no Vorbis stream.
+    const auto ogg = temp_file("bad.ogg");
+    std::ofstream(ogg, std::ios::binary) << "OggS and nothing more";
+    EXPECT_THROW(decode_sound_file(ogg, 48000), std::runtime_error);
+    std::filesystem::remove(ogg);
+}
+
+TEST(SoundFiles, AMissingSoundFileLeavesASilentSoundAndSaysWhich) {
+    GameData data;
+    data.sounds.resize(3);
+    data.sounds[2] = SoundAsset{2, "StageTheme", temp_file("missing.wav")};
+    Mixer m;
+    ::testing::internal::CaptureStderr();
+    m.loadSounds(data);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("quillmoor-audio-missing.wav"), std::string::npos) << err;
+    EXPECT_TRUE(m.soundExists(2));
+    EXPECT_EQ(m.soundLength(2).value(), 0.0);
+    const Real h = m.play(2, 0, false);
+    m.mixFrame();
+    EXPECT_FALSE(m.isPlaying(h));
+}
+
+TEST(SoundFiles, TheWavWriterWritesWhatItWasGivenAsSixteenBitPcm) {
+    const auto file = temp_file("out.wav");
+    {
+        WavWriter w(file, 48000, 2);
+        ASSERT_TRUE(w.ok());
+        const float block[4] = {0.5f, -0.5f, 1.5f, -1.0f};
+        w.write(block);
+        w.write(block);
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 44u + 16u);
+    const SoundBuffer back = decode_wav(bytes, 48000, "out.wav");
+    ASSERT_EQ(back.frames(), 4u);
+    EXPECT_NEAR(back.samples[0], 0.5f, 1.0f / 32768);
+    EXPECT_NEAR(back.samples[1], -0.5f, 1.0f / 32768);
+    EXPECT_NEAR(back.samples[2], 1.0f, 1.0f / 32768);  // clipped
+    EXPECT_NEAR(back.samples[7], -1.0f, 1.0f / 32768);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace qm
