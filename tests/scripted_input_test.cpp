@@ -67,6 +67,7 @@ TEST(ScriptedInput, ApplySetsExactlyTheScriptedKeysWithPressEdges) {
 }
 
 struct BadLine {
+    const char* name;
     const char* text;
     const char* expected;  // the whole message
 };
@@ -85,22 +86,23 @@ TEST_P(ScriptedInputBadLine, NamesTheFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptedInputBadLine,
     ::testing::Values(
-        BadLine{"1 Up\n2 Jump\n",
+        BadLine{"UnknownKey", "1 Up\n2 Jump\n",
                 "keys.txt:2: unknown key \"Jump\" (keys: Up Down Left Right A B C Mode Start F1 F2 F3 F4 F5 "
                 "F6 F7 F8 F9 F10 Escape)"},
-        BadLine{"# keys are named exactly\n\n3 up\n",
+        BadLine{"KeyInTheWrongCase", "# keys are named exactly\n\n3 up\n",
                 "keys.txt:3: unknown key \"up\" (keys: Up Down Left Right A B C Mode Start F1 F2 F3 F4 F5 "
                 "F6 F7 F8 F9 F10 Escape)"},
-        BadLine{"1 F11\n", "keys.txt:1: unknown key \"F11\" (keys: Up Down Left Right A B C Mode Start F1 F2 F3 "
+        BadLine{"KeyBeyondF10", "1 F11\n", "keys.txt:1: unknown key \"F11\" (keys: Up Down Left Right A B C Mode Start F1 F2 F3 "
                            "F4 F5 F6 F7 F8 F9 F10 Escape)"},
-        BadLine{"Up 5\n", "keys.txt:1: \"Up\" is not a frame number"},
-        BadLine{"1 Up\n2.5 Down\n", "keys.txt:2: \"2.5\" is not a frame number"},
-        BadLine{"+4 Down\n", "keys.txt:1: \"+4\" is not a frame number"},
-        BadLine{"99999999999999999999 A\n", "keys.txt:1: \"99999999999999999999\" is not a frame number"},
-        BadLine{"0 A\n", "keys.txt:1: frame 0 is before the first frame, 1"},
-        BadLine{"-3 A\n", "keys.txt:1: frame -3 is before the first frame, 1"},
-        BadLine{"5 A\n\n# later\n4 B\n", "keys.txt:4: frame 4 does not come after frame 5 of line 1"},
-        BadLine{"5 A\n5 B\n", "keys.txt:2: frame 5 does not come after frame 5 of line 1"}));
+        BadLine{"WordForAFrame", "Up 5\n", "keys.txt:1: \"Up\" is not a frame number"},
+        BadLine{"FractionalFrame", "1 Up\n2.5 Down\n", "keys.txt:2: \"2.5\" is not a frame number"},
+        BadLine{"SignedFrame", "+4 Down\n", "keys.txt:1: \"+4\" is not a frame number"},
+        BadLine{"FrameTooLarge", "99999999999999999999 A\n", "keys.txt:1: \"99999999999999999999\" is not a frame number"},
+        BadLine{"FrameZero", "0 A\n", "keys.txt:1: frame 0 is before the first frame, 1"},
+        BadLine{"NegativeFrame", "-3 A\n", "keys.txt:1: frame -3 is before the first frame, 1"},
+        BadLine{"FallingFrame", "5 A\n\n# later\n4 B\n", "keys.txt:4: frame 4 does not come after frame 5 of line 1"},
+        BadLine{"RepeatedFrame", "5 A\n5 B\n", "keys.txt:2: frame 5 does not come after frame 5 of line 1"}),
+    [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(ScriptedInput, LoadReadsAFileAndNamesItInErrors) {
     const auto dir = std::filesystem::temp_directory_path() / ("quillmoor-script-" + std::to_string(::getpid()));
