@@ -16,7 +16,6 @@ constexpr const char* kGuards[] = {"Obj_AnimDuration", "Obj_SolidX", "Obj_HitX",
 class InstanceServicesTest : public testing::ProbeGame {
 protected:
     void SetUp() override {
-        ProbeGame::SetUp();
         addProbes<obj::Framework, obj::Input, obj::Player, obj::Stage, obj::SinkingPlatform>();
         global.Width = 320;
         room(0, 2048, 600);

@@ -63,17 +63,21 @@ public:
     Probe() : ProbeBase(Index) {}
 };
 
-class ProbeGame : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The game of one test: its objects, its rooms, its runner. Starts with an empty log, no hook and
+// the globals as the program starts.
+class ProbeWorld {
+public:
+    ProbeWorld() {
         g_log.clear();
         g_hook = nullptr;
         global = Globals{};
     }
-    void TearDown() override {
+    ~ProbeWorld() {
         g_hook = nullptr;
         runner.reset();
     }
+    ProbeWorld(const ProbeWorld&) = delete;
+    ProbeWorld& operator=(const ProbeWorld&) = delete;
 
     template <int... Index>
     void addProbes() {
@@ -132,6 +136,8 @@ protected:
     ObjectTable objects;
     std::unique_ptr<Runner> runner;
 };
+
+class ProbeGame : public ::testing::Test, public ProbeWorld {};
 
 using Names = std::vector<std::string>;
 

@@ -17,7 +17,6 @@ using testing::Names;
 class RunnerPhasesTest : public testing::ProbeGame {
 protected:
     void SetUp() override {
-        ProbeGame::SetUp();
         addProbes<0, 1, 2, 3, 5, 7>();
     }
     // Lines of the log between the first lines naming these two events (from included).
@@ -303,7 +302,6 @@ TEST_F(RunnerPhasesTest, InstanceIdsAreNeverObjectIndicesNooneOrSmallNumbers) {
 class ActivateRegionTest : public testing::ProbeGame {
 protected:
     void SetUp() override {
-        ProbeGame::SetUp();
         addProbes<1, 2>();
         place(0, 1, 0);
         // 32 x 16 images, origin (16, 8), box columns 4 .. 27 and rows 2 .. 13.
