@@ -21,7 +21,7 @@ constexpr int kKeyDevMenu = vk::escape;
 constexpr int kKeyGameRestart = vk::f1;      // F1
 constexpr int kKeyRoomRestart = vk::f1 + 1;  // F2
 constexpr int kKeySpeed = vk::f1 + 2;        // F3
-constexpr int kKeyFirstDebug = vk::f1 + 4;   // F5 .. F10, one a debug display
+constexpr int kKeyFirstDebug = vk::f1 + 4;   // F5; F5 .. F10 switch the six debug displays
 
 bool any_gamepad_connected() { return gamepad_is_connected(kPadFirst) || gamepad_is_connected(kPadSecond); }
 
