@@ -3,7 +3,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace qm {
 
@@ -13,13 +19,59 @@ namespace {
 constexpr std::size_t kLeadFrames = 3;
 // Beyond this the game runs ahead of the device (a fast clock): a frame is dropped to catch up.
 constexpr std::size_t kMaxQueuedFrames = 8;
+
+// While the sound drivers are probed, the system's sound libraries write their own complaints
+// about missing cards to stderr; the game says it in one line of its own instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+void report_no_device(const std::string& why) {
+    std::fprintf(stderr, "No sound device (%s): the game plays on without sound\n",
+                 why.empty() ? "no reason given" : why.c_str());
+}
+
 }  // namespace
 
-AudioDeviceSdl::AudioDeviceSdl(int rate, int channels) : channels_(channels) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "No sound device (%s): the game plays on without sound\n", SDL_GetError());
-        return;
+AudioDeviceSdl::AudioDeviceSdl(int rate, int channels) {
+    std::string failure;
+    bool failed = false;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failed = true;
+            failure = SDL_GetError();
+        } else {
+            failed = !openDevice(rate, channels, failure);
+        }
     }
+    if (failed) report_no_device(failure);
+}
+
+bool AudioDeviceSdl::openDevice(int rate, int channels, std::string& failure) {
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
@@ -29,11 +81,12 @@ AudioDeviceSdl::AudioDeviceSdl(int rate, int channels) : channels_(channels) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        std::fprintf(stderr, "No sound device (%s): the game plays on without sound\n", SDL_GetError());
+        failure = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 AudioDeviceSdl::~AudioDeviceSdl() {

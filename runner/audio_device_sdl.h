@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace qm {
 
@@ -14,13 +15,14 @@ public:
     AudioDeviceSdl(const AudioDeviceSdl&) = delete;
     AudioDeviceSdl& operator=(const AudioDeviceSdl&) = delete;
 
-    bool open() const { return device_ != 0; }
+    bool isOpen() const { return device_ != 0; }
     // Queues one frame of interleaved float samples.
     void queue(std::span<const float> samples);
 
 private:
+    bool openDevice(int rate, int channels, std::string& failure);
+
     std::uint32_t device_ = 0;
-    int channels_;
     bool primed_ = false;
 };
 

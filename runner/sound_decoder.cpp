@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -63,9 +62,13 @@ std::vector<float> to_stereo(const std::vector<float>& in, int channels) {
 }
 
 std::vector<unsigned char> read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) fail(file.string(), "cannot be opened");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        fail(file.string(), "cannot be read");
+    return bytes;
 }
 
 SoundBuffer decode_vorbis(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
@@ -127,7 +130,11 @@ SoundBuffer decode_wav(const std::vector<unsigned char>& bytes, int rate, const 
     const std::size_t bytesPerSample = bits / 8u;
     const std::size_t count = dataSize / bytesPerSample / channels * channels;
     std::vector<float> interleaved(count);
-    for (std::size_t i = 0; i < count; ++i) interleaved[i] = read_sample(data + i * bytesPerSample, bits, isFloat);
+    if (bits == 16 && !isFloat) {  // the common case, kept tight: the tunes are long
+        for (std::size_t i = 0; i < count; ++i) interleaved[i] = static_cast<std::int16_t>(le16(data + 2 * i)) / 32768.0f;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) interleaved[i] = read_sample(data + i * bytesPerSample, bits, isFloat);
+    }
     return SoundBuffer{resample_stereo(to_stereo(interleaved, channels), static_cast<int>(fileRate), rate)};
 }
 
