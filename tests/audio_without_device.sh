@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
 # A window run with no sound device: the game runs its frames silently and says so in exactly one
-# line on stderr. With the dummy driver a device opens and nothing is said.
+# line on stderr. With the dummy driver a device opens and nothing is said. The window goes to
+# SDL's offscreen video driver, so no X server is needed.
 set -euo pipefail
 exe="$1"
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen
 
 SDL_AUDIODRIVER=no_such_driver "$exe" --frames 90 --save-dir "$work/save" --audio-out "$work/run.wav" \
   >"$work/out.log" 2>"$work/err.log" || { echo "the game failed without a sound device"; cat "$work/err.log"; exit 1; }
