@@ -28,12 +28,3 @@ foreach(src ${QM_SPRITE_SOURCES})
   list(APPEND QM_SPRITE_OUTPUTS ${out})
 endforeach()
 set_property(GLOBAL APPEND PROPERTY QM_DATA_FILES ${QM_SPRITE_OUTPUTS})
-
-# The tests read the source parser directly and run the tool on faulty sources. The test target
-# is made after this directory, so these links are made once the whole project is read.
-function(qm_sprite_tests_link)
-  target_link_libraries(quillmoor_tests PRIVATE qm_sprite_source)
-  target_compile_definitions(quillmoor_tests PRIVATE QM_SPRITE_MAKER="$<TARGET_FILE:sprite_maker>")
-  add_dependencies(quillmoor_tests sprite_maker)
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qm_sprite_tests_link)
