@@ -258,18 +258,19 @@ constexpr Rgb hex(std::uint32_t c) {
 // One look for each tile kind: the surface band, the body (two tones in a checker) and an outline.
 struct Look {
     Rgb surfaceLight, surfaceDark, bodyLight, bodyDark, outline;
-    int band;  // rows of surface colour under the outline
+    int band;       // rows of surface colour under the outline
+    bool topFull;   // the full block shows the surface too (the top of flat ground)
 };
 
 constexpr Look kCollisionLooks[3] = {
-    {hex(0xF0F0F0), hex(0xF0F0F0), hex(0xC8C8C8), hex(0xB8B8B8), hex(0x000000), 1},  // FullSolid
-    {hex(0x60D0FF), hex(0x60D0FF), hex(0x3090D0), hex(0x2880C0), hex(0x000000), 1},  // TopSolid
-    {hex(0xFFA060), hex(0xFFA060), hex(0xD06828), hex(0xC05820), hex(0x000000), 1},  // SideBottomSolid
+    {hex(0xF0F0F0), hex(0xF0F0F0), hex(0xC8C8C8), hex(0xB8B8B8), hex(0x000000), 1, false},  // FullSolid
+    {hex(0x60D0FF), hex(0x60D0FF), hex(0x3090D0), hex(0x2880C0), hex(0x000000), 1, false},  // TopSolid
+    {hex(0xFFA060), hex(0xFFA060), hex(0xD06828), hex(0xC05820), hex(0x000000), 1, false},  // SideBottomSolid
 };
 constexpr Look kTerrainLooks[3] = {
-    {hex(0x30B030), hex(0x187818), hex(0xB07038), hex(0x804C24), hex(0x281810), 4},  // grass on earth
-    {hex(0xD8A860), hex(0x98682C), hex(0xD8A860), hex(0x98682C), hex(0x281810), 2},  // planks
-    {hex(0x9898A8), hex(0x606070), hex(0x9898A8), hex(0x606070), hex(0x281810), 1},  // stone
+    {hex(0x30B030), hex(0x187818), hex(0xB07038), hex(0x804C24), hex(0x281810), 4, true},  // grass on earth
+    {hex(0xD8A860), hex(0x98682C), hex(0xD8A860), hex(0x98682C), hex(0x281810), 2, true},  // planks
+    {hex(0x9898A8), hex(0x606070), hex(0x9898A8), hex(0x606070), hex(0x281810), 1, true},  // stone
 };
 
 // The tile set: 16 tiles a row, tile 0 empty, then the three copies of every shape.
@@ -284,7 +285,7 @@ void write_tileset(const std::filesystem::path& path, const std::vector<Shape>& 
         const Look& look = looks[kind];
         // The full block carries its look's surface (the top of flat ground); the outside block,
         // also full, is the plain body the ground is filled with.
-        const bool topped = (index - 1) % kShapeCount == 0;
+        const bool topped = look.topFull && (index - 1) % kShapeCount == 0;
         const int ox = (index % columns) * kTile, oy = (index / columns) * kTile;
         for (int k = 0; k < kTile; ++k) {
             const int h = shape.heights[static_cast<std::size_t>(k)];

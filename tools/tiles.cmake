@@ -19,3 +19,15 @@ add_custom_command(OUTPUT ${QM_TILE_OUTPUTS}
   DEPENDS collision_tiles ${QM_SHAPES}
   COMMENT "Making the collision tile set Orvak")
 set_property(GLOBAL APPEND PROPERTY QM_DATA_FILES ${QM_TILE_OUTPUTS})
+
+add_executable(stage_picture ${CMAKE_SOURCE_DIR}/tools/stage_picture.cpp)
+target_compile_options(stage_picture PRIVATE ${QM_WARNINGS})
+target_link_libraries(stage_picture PRIVATE nlohmann_json::nlohmann_json PkgConfig::STB)
+
+set(QM_STAGE_PICTURE ${CMAKE_BINARY_DIR}/stage_collision.png)
+add_custom_command(OUTPUT ${QM_STAGE_PICTURE}
+  COMMAND stage_picture ${CMAKE_SOURCE_DIR}/data/rooms/stage.tmj ${QM_DATA_OUT}/tilesets/orvak_collision.png
+          ${QM_STAGE_PICTURE}
+  DEPENDS stage_picture ${CMAKE_SOURCE_DIR}/data/rooms/stage.tmj ${QM_DATA_OUT}/tilesets/orvak_collision.png
+  COMMENT "Drawing the stage's collision")
+set_property(GLOBAL APPEND PROPERTY QM_DATA_FILES ${QM_STAGE_PICTURE})
