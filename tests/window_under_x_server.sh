@@ -6,10 +6,12 @@ exe="$1"
 work=$(mktemp -d)
 trap 'kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+display=":$(head -n1 "$work/display")"
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 
 "$exe" --frames 600 --save-dir "$work/save" >"$work/game.log" 2>&1 &
