@@ -173,6 +173,19 @@ TEST_F(TileDataTest, RowsBeyondAShortFileAreZero) {
     EXPECT_EQ(global.TileWidths[255][15], 5);
 }
 
+TEST_F(TileDataTest, ARecordThatBeginsInsideTheFileIsRead) {
+    // 4001 bytes: record 250 begins at byte 4000, the last one; reads past the end give 0.
+    dataFile("heightmapT.bin", bytes(4001, [](std::size_t) { return 9; }));
+    useDataSet("T", 255);
+    load_tile_tables();
+    ASSERT_EQ(global.TileHeights.size(), 256u);
+    TileColumns full;
+    full.fill(9);
+    EXPECT_EQ(global.TileHeights[249], full);
+    EXPECT_EQ(global.TileHeights[250], (TileColumns{9}));
+    EXPECT_EQ(global.TileHeights[251], TileColumns{});
+}
+
 TEST_F(TileDataTest, AMissingFileLeavesItsTableEmptySilently) {
     dataFile("anglemapT.bin", bytes(256, [](std::size_t) { return 0; }));
     dataFile("widthmapT.bin", bytes(4096, [](std::size_t) { return 1; }));
