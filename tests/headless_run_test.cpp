@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/trace.h"
+
 namespace qm {
 namespace {
 
@@ -160,6 +162,13 @@ TEST_F(HeadlessRunTest, ADamagedDataFolderSaysWhichFileAndEndsCleanly) {
         EXPECT_EQ(e.status, 1) << d.file << ": " << e.err;
         EXPECT_NE(e.err.find(d.named), std::string::npos) << d.file << ": " << e.err;
     }
+}
+
+TEST(TraceNumberTest, ReadsBackExactly) {
+    for (const double v : {0.0, -0.5, 0.1, 1.0 / 3, -2.8125, 5856.0, 1e-7, 123456.789012345, -1e300})
+        EXPECT_EQ(std::strtod(trace_number(v).c_str(), nullptr), v) << trace_number(v);
+    EXPECT_EQ(trace_number(5856), "5856");
+    EXPECT_EQ(trace_number(-0.5), "-0.5");
 }
 
 }  // namespace
