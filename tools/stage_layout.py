@@ -134,7 +134,7 @@ def build(catalog):
     xw = g.c                       # the wall face column: the ground ends here
     # the ground below the bridge row ends at the wall face; the way out curves down from it
     tunnel = yb + 4                # the exit floor, 64 px below the bridge
-    t.fill(xw - 1, xw, yb - 6, yb, kind=TOP_SOLID)           # thin wall above the bridge row
+    t.fill(xw - 1, xw, yb - 12, yb, kind=TOP_SOLID)          # thin wall above the bridge row
     t.clear(xw, xw + 40, yb, tunnel)                          # the shaft and the tunnel
     t.family("arc concave 64 left", xw, tunnel - 1)          # down the wall into the tunnel
     t.fill(xw, xw + 60, tunnel)                              # the tunnel floor, and on

@@ -1,0 +1,245 @@
+// The stage room as the build ships it: the map loads, its order of controllers is right, and the
+// terrain holds what the stage needs where the layout puts it, seen through the game's own sensors
+// over the Orvak tables.
+//
+// Layout facts used below (tools/stage_layout.py prints them): the start's floor is row 350
+// (y 5600); the loop's centre is (2528, 5600), radius 96, its bridge row 356 (y 5696) with the wall
+// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the 48 px wall at column
+// 186 (x 2976) with a plateau at row 357 under a ceiling ending at y 5647, its ledge at x 3296;
+// TopSolid platforms from column 218, the first in row 357; the pit over columns 250 .. 255; the
+// boss arena's floor from x 5792 to the end wall at x 6848, at y 5760.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "collision/tile_pairs.h"
+#include "collision/tile_sensors.h"
+#include "framework/globals.h"
+#include "framework/object_table.h"
+#include "runner/game_data.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytes_of(const std::string& name) {
+    std::ifstream in(fs::path(QM_DATA_DIR) / "tiledata" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class StageRoomTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GameData data;
+        room = new RoomData(load_room(fs::path(QM_DATA_DIR) / "rooms" / "stage.tmj", data, make_object_table().names()));
+    }
+    static void TearDownTestSuite() {
+        delete room;
+        room = nullptr;
+    }
+
+    void SetUp() override {
+        saved = global;
+        // The tables as the room start loads them.
+        const auto angles = bytes_of("anglemapOrvak.bin");
+        const auto heights = bytes_of("heightmapOrvak.bin");
+        const auto widths = bytes_of("widthmapOrvak.bin");
+        ASSERT_EQ(angles.size(), 256u);
+        global.TileData = TileDataSet{"Orvak", 255};
+        global.TileAngle.clear();
+        global.TileHeights.assign(256, {});
+        global.TileWidths.assign(256, {});
+        for (std::size_t j = 0; j < 256; ++j) {
+            global.TileAngle.push_back((256 - angles[j]) * 360.0 / 256);
+            for (std::size_t k = 0; k < 16; ++k) {
+                global.TileHeights[j][k] = heights[j * 16 + k];
+                global.TileWidths[j][k] = widths[j * 16 + k];
+            }
+        }
+        const TileLayer* a = layer("CollisionLayerA");
+        ASSERT_NE(a, nullptr);
+        context.terrain.layers = {&a->map, &layer("CollisionLayerB")->map};
+        context.terrain.roomWidth = room->width;
+        context.terrain.roomHeight = room->height;
+        context.caller = onFloor;
+    }
+    void TearDown() override { global = saved; }
+
+    static const TileLayer* layer(const std::string& name) {
+        for (const TileLayer& l : room->tileLayers)
+            if (l.name == name) return &l;
+        return nullptr;
+    }
+    // Any solid pixel in the box (edges included)? fullOnly: FullSolid tiles only.
+    bool any_solid(int x0, int y0, int x1, int y1, bool fullOnly) const {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (tile_check(context.terrain, x, y, fullOnly, LayerA)) return true;
+        return false;
+    }
+    void expect_floor(int x0, int x1, int y, const SensorCaller& caller) const {
+        SensorContext c = context;
+        c.caller = caller;
+        for (int x = x0; x <= x1; ++x) {
+            const SensorResult r = tile_find_v(c, x, y, true, LayerA);
+            ASSERT_DOUBLE_EQ(r.distance.value(), 0) << "x " << x;
+            ASSERT_DOUBLE_EQ(r.angle.value(), 360) << "x " << x;
+        }
+    }
+
+    static RoomData* room;
+    Globals saved;
+    SensorContext context;
+    const SensorCaller onFloor{true, true, Floor};
+    const SensorCaller airborne{true, false, Floor};
+};
+
+RoomData* StageRoomTest::room = nullptr;
+
+TEST_F(StageRoomTest, RoomHoldsTheControllersFirstAndBothCollisionLayers) {
+    EXPECT_GE(room->height, 5856);
+    ASSERT_GE(room->instances.size(), 4u);
+    EXPECT_EQ(room->instances[0].objectName, "Framework");
+    EXPECT_EQ(room->instances[1].objectName, "Stage");
+    EXPECT_EQ(room->instances[2].objectName, "Interface");
+    EXPECT_EQ(room->instances[3].objectName, "Player");
+    for (const char* name : {"CollisionLayerA", "CollisionLayerB"}) {
+        const TileLayer* l = layer(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(l->visible) << name;
+        EXPECT_EQ(l->map.columns * 16, room->width) << name;
+        EXPECT_EQ(l->map.rows * 16, room->height) << name;
+    }
+    // Nothing switches the player's layer: both layers hold the same terrain.
+    EXPECT_EQ(layer("CollisionLayerA")->map.cells, layer("CollisionLayerB")->map.cells);
+    bool picture = false;
+    for (const TileLayer& l : room->tileLayers) picture = picture || l.visible;
+    EXPECT_TRUE(picture);
+}
+
+TEST_F(StageRoomTest, StartIsFlatWithOpenSky) {
+    // The player stands at (160, 5600): its feet at 5599 from x - 9 to 640 px on, floor at 0;
+    // nothing solid within 160 px over its head (5560) along the way.
+    EXPECT_DOUBLE_EQ(room->instances[3].x.value(), 160);
+    EXPECT_DOUBLE_EQ(room->instances[3].y.value(), 5600);
+    expect_floor(151, 160 + 640 + 9, 5599, onFloor);
+    EXPECT_FALSE(any_solid(140, 5400, 820, 5599, false));
+}
+
+TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
+    // Just inside the circle is free all round. Just outside it (angles counter-clockwise from the
+    // right point, 270 the bottom): FullSolid from the bottom right over the top to the upper
+    // left; the thin TopSolid wall round the left point; the lower left quarter open (the way
+    // in); the TopSolid bridge at the bottom.
+    constexpr double cx = 2528, cy = 5600;
+    struct Arc {
+        int from, to;
+        bool solid, full;
+    };
+    const Arc arcs[] = {{0, 160, true, true},    {165, 195, true, false}, {200, 250, false, false},
+                        {255, 285, true, false}, {300, 357, true, true}};
+    for (const Arc& arc : arcs) {
+        for (int deg = arc.from; deg <= arc.to; deg += 3) {
+            const double t = deg * std::numbers::pi / 180;
+            const double ox = std::cos(t), oy = -std::sin(t);
+            EXPECT_FALSE(tile_check(context.terrain, cx + 90 * ox, cy + 90 * oy, false, LayerA)) << deg;
+            EXPECT_EQ(tile_check(context.terrain, cx + 101 * ox, cy + 101 * oy, false, LayerA), arc.solid) << deg;
+            EXPECT_EQ(tile_check(context.terrain, cx + 101 * ox, cy + 101 * oy, true, LayerA), arc.full) << deg;
+        }
+    }
+}
+
+TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
+    // The way in, from the end of the run down to the loop's bottom, holds no FullSolid pixel at
+    // the player's height; the thin wall and the bridge are TopSolid.
+    EXPECT_FALSE(any_solid(2400, 5656, 2527, 5695, true));
+    EXPECT_TRUE(any_solid(2416, 5504, 2431, 5695, false));
+    // The bridge carries the grounded player from one tile past the wall face to the loop, whose
+    // first column (x 2528) rises 1 px.
+    expect_floor(2448, 2527, 5695, onFloor);
+    // The tunnel under the bridge is clear, with a floor at 5760.
+    EXPECT_FALSE(any_solid(2500, 5712, 2660, 5759, false));
+    expect_floor(2500, 2660, 5759, onFloor);
+    // The player on the tunnel floor sees no ceiling (the bridge is TopSolid: a miss) and no wall
+    // (only empty tiles ahead: no shape).
+    for (int x = 2500; x <= 2640; x += 7) {
+        EXPECT_DOUBLE_EQ(tile_find_v(context, x, 5720, false, LayerA).distance.value(), 32) << x;
+        EXPECT_DOUBLE_EQ(tile_find_h(context, x, 5740, true, LayerA).angle.value(), noone) << x;
+    }
+}
+
+TEST_F(StageRoomTest, WallCeilingLedgeAndPlatforms) {
+    // The wall face at x 2976: from 2960, the last free pixel 2975 is 15 px away, a flat wall.
+    const SensorResult wall = tile_find_h(context, 2960, 5740, true, LayerA);
+    EXPECT_DOUBLE_EQ(wall.distance.value(), 15);
+    EXPECT_DOUBLE_EQ(wall.angle.value(), 90);
+    // Standing on the plateau (surface 5712) the head is at 5673: the ceiling's underside, 5647,
+    // is beyond the sensor's two tiles (25 px to the end of row 353), room enough to jump.
+    const SensorResult head = tile_find_v(context, 3100, 5673, false, LayerA);
+    EXPECT_DOUBLE_EQ(head.distance.value(), 25);
+    EXPECT_TRUE(any_solid(3072, 5616, 3200, 5647, true));
+    // The ledge: floor up to x 3295, then 48 px of drop (one tile of nothing: 16, no shape).
+    expect_floor(2980, 3295, 5711, onFloor);
+    const SensorResult over = tile_find_v(context, 3300, 5711, true, LayerA);
+    EXPECT_DOUBLE_EQ(over.distance.value(), 16);
+    EXPECT_DOUBLE_EQ(over.angle.value(), noone);
+    // The first TopSolid platform (row 357 over columns 218 .. 222): no ceiling from below, a
+    // floor from above.
+    SensorContext air = context;
+    air.caller = airborne;
+    EXPECT_DOUBLE_EQ(tile_find_v(air, 3496, 5740, false, LayerA).distance.value(), 32);
+    expect_floor(3488, 3567, 5711, airborne);
+}
+
+TEST_F(StageRoomTest, PitFallsOutOfTheRoom) {
+    // Over the pit a downward probe finds only empty tiles (no shape), and from the last row on
+    // nothing at all: the rows below start at the room's height.
+    EXPECT_FALSE(any_solid(4000, 5700, 4095, 5855, false));
+    for (int y = 5760; y <= 5856; y += 8) {
+        const SensorResult r = tile_find_v(context, 4048, y, true, LayerA);
+        EXPECT_DOUBLE_EQ(r.angle.value(), noone) << y;
+        if (y >= 5840) {
+            EXPECT_DOUBLE_EQ(r.distance.value(), 32) << y;
+        }
+    }
+}
+
+TEST_F(StageRoomTest, BossArenaIsFlatAndOpenOverMoreThanAScreen) {
+    expect_floor(5792, 6847, 5759, onFloor);
+    EXPECT_FALSE(any_solid(5792, 5536, 6847, 5759, false));
+}
+
+TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {
+    // 300 frames of the game headless: the start-up screen hands over to the stage, whose room
+    // start finds its data set (no message) and whose map loads without a word on stderr.
+    std::string pattern = (fs::temp_directory_path() / "quillmoor-stage-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string cmd = std::string(QM_EXE) + " --headless --frames 300 --data '" + QM_DATA_DIR + "' --save-dir '" +
+                            dir.string() + "' --trace '" + (dir / "trace.csv").string() + "' </dev/null >/dev/null 2>'" +
+                            (dir / "err.txt").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream errIn(dir / "err.txt"), traceIn(dir / "trace.csv");
+    const std::string err{std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>()};
+    std::string line, last;
+    while (std::getline(traceIn, line)) last = line;
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(err.find("NO COLLISION TILEDATA FOUND!"), std::string::npos) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(last.rfind("300,2,", 0), 0u) << last;
+}
+
+}  // namespace
+}  // namespace qm
