@@ -22,8 +22,8 @@ public:
 // and sizes view 0 to the world surface (ScreenBuffer wider on each side).
 void application_set_size(Real w, Real h);
 
-// The window scale actually used: WindowSize when the window fits the display, else the largest
-// whole scale that does (at least 1).
+// The window scale actually used: WindowSize (truncated) when the window fits the display, else
+// the largest whole scale that does; a scale below 1 or not finite gives 1.
 int window_scale_for_display(Real windowSize, Real width, Real height, int displayWidth, int displayHeight);
 
 }  // namespace qm
