@@ -29,28 +29,42 @@ Pixel modulate(Pixel p, int colour) {
     return (p & 0xFF000000u) | ch(0) | ch(8) | ch(16);
 }
 
-void put(Pixel& dst, Pixel src, double alpha) {
-    const Runner& r = rt();
-    const unsigned a = pixel_alpha(src);
-    if (r.alpha_test_enabled && a <= static_cast<unsigned>(r.alpha_test_ref)) return;
-    if (a == 0) return;
-    if (!g_blend) {
-        dst = src;
-        return;
+// Writes source pixels under the drawing state of one draw call: the alpha test, blending and the
+// drawing alpha, read once per call rather than per pixel.
+class PixelWriter {
+public:
+    explicit PixelWriter(double alpha) : alpha_(alpha), blend_(g_blend), opaque_(alpha >= 1.0) {
+        const Runner& r = rt();
+        minAlpha_ = r.alpha_test_enabled ? static_cast<unsigned>(std::max(0, r.alpha_test_ref)) + 1u : 1u;
     }
-    const double f = (a / 255.0) * alpha;
-    if (f >= 1.0) {
-        dst = src | 0xFF000000u;
-        return;
+
+    void put(Pixel& dst, Pixel src) const {
+        const unsigned a = pixel_alpha(src);
+        if (a < minAlpha_) return;
+        if (!blend_ || (a == 255 && opaque_)) {
+            dst = src;
+            return;
+        }
+        const double f = (a / 255.0) * alpha_;
+        if (f >= 1.0) {
+            dst = src | 0xFF000000u;
+            return;
+        }
+        const auto mix = [&](int shift) {
+            const double s = (src >> shift) & 0xFFu, d = (dst >> shift) & 0xFFu;
+            return static_cast<Pixel>(std::lround(s * f + d * (1.0 - f))) << shift;
+        };
+        const double da = pixel_alpha(dst) / 255.0;
+        const auto outA = static_cast<Pixel>(std::lround((f + da * (1.0 - f)) * 255.0));
+        dst = mix(0) | mix(8) | mix(16) | (outA << 24);
     }
-    const auto mix = [&](int shift) {
-        const double s = (src >> shift) & 0xFFu, d = (dst >> shift) & 0xFFu;
-        return static_cast<Pixel>(std::lround(s * f + d * (1.0 - f))) << shift;
-    };
-    const double da = pixel_alpha(dst) / 255.0;
-    const auto outA = static_cast<Pixel>(std::lround((f + da * (1.0 - f)) * 255.0));
-    dst = mix(0) | mix(8) | mix(16) | (outA << 24);
-}
+
+private:
+    double alpha_;
+    bool blend_;
+    bool opaque_;  // drawing alpha 1: an opaque source pixel is copied
+    unsigned minAlpha_ = 1;
+};
 
 }  // namespace
 
@@ -102,17 +116,32 @@ void draw_image(const Surface& src, int left, int top, int width, int height, do
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
     const int x1 = std::min(dst.width - 1, static_cast<int>(std::ceil(maxX)));
     const int y1 = std::min(dst.height - 1, static_cast<int>(std::ceil(maxY)));
-    const bool plain = rot == 0;
+    const PixelWriter writer(alpha);
+    const double invX = 1.0 / xscale, invY = 1.0 / yscale;
+    if (rot == 0) {
+        // Unrotated: each row has one source row, each column one source column.
+        for (int py = y0; py <= y1; ++py) {
+            const double v = (py + 0.5 - y) * invY + oy;
+            if (v < 0 || v >= height) continue;
+            const Pixel* row = &src.pixels[static_cast<std::size_t>(top + static_cast<int>(v)) *
+                                           static_cast<std::size_t>(src.width)] + left;
+            Pixel* out = &dst.at(0, py);
+            for (int px = x0; px <= x1; ++px) {
+                const double u = (px + 0.5 - x) * invX + ox;
+                if (u < 0 || u >= width) continue;
+                writer.put(out[px], modulate(row[static_cast<int>(u)], colour));
+            }
+        }
+        return;
+    }
     for (int py = y0; py <= y1; ++py) {
         for (int px = x0; px <= x1; ++px) {
             // Inverse map of the pixel centre.
             const double dx = px + 0.5 - x, dy = py + 0.5 - y;
-            const double a = plain ? dx : dx * c - dy * s;
-            const double b = plain ? dy : dx * s + dy * c;
-            const double u = a / xscale + ox, v = b / yscale + oy;
+            const double u = (dx * c - dy * s) * invX + ox, v = (dx * s + dy * c) * invY + oy;
             if (u < 0 || v < 0 || u >= width || v >= height) continue;
             const Pixel p = src.at(left + static_cast<int>(u), top + static_cast<int>(v));
-            put(dst.at(px, py), modulate(p, colour), alpha);
+            writer.put(dst.at(px, py), modulate(p, colour));
         }
     }
 }
@@ -169,6 +198,7 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
     const int left = col * ts.tileWidth, top = row * ts.tileHeight;
     if (top + ts.tileHeight > ts.picture.height) return;
     Surface& dst = rt().drawTarget();
+    const PixelWriter writer(1.0);
     for (int v = 0; v < ts.tileHeight; ++v) {
         const int py = y + v;
         if (py < 0 || py >= dst.height) continue;
@@ -177,7 +207,7 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
             const int px = x + u;
             if (px < 0 || px >= dst.width) continue;
             const int su = mirror ? ts.tileWidth - 1 - u : u;
-            put(dst.at(px, py), ts.picture.at(left + su, top + sv), 1.0);
+            writer.put(dst.at(px, py), ts.picture.at(left + su, top + sv));
         }
     }
 }
