@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "runner/sound_decoder.h"
-#include "tests/save_folder.h"
+#include "tests/game_run.h"
 
 namespace qm {
 namespace {
@@ -26,10 +25,9 @@ protected:
     // Runs the game headless for `frames` frames and reads what it played.
     SoundBuffer run(int frames) {
         const fs::path out = root / "run.wav";
-        const std::string command = std::string(QM_EXE) + " --headless --frames " + std::to_string(frames) +
-                                    " --audio-out " + out.string() + " --save-dir " + saveDir.string() +
-                                    " 2>" + (root / "stderr.txt").string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const testing::ProgramExit e =
+            testing::run_game(root, {"--frames", std::to_string(frames), "--audio-out", out.string()});
+        EXPECT_TRUE(e.exited && e.status == 0) << e.err;
         return decode_sound_file(out, kRate);
     }
     static SoundBuffer stageTheme() { return decode_sound_file(fs::path(QM_DATA_DIR) / "sounds/stage_theme.wav", kRate); }

@@ -2,12 +2,10 @@
 // with a message naming the file and the line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/game_run.h"
 
 namespace qm {
 namespace {
@@ -16,30 +14,20 @@ namespace fs = std::filesystem;
 
 class HeadlessInputRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillmoor-input-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs 40 frames with the script and gives the exit status; what went to stderr is in `err`.
     int run(const fs::path& script) {
-        const fs::path errFile = dir / "stderr.txt";
-        const std::string command = std::string(QM_EXE) + " --headless --frames 40 --input " + script.string() +
-                                    " --save-dir " + (dir / "save").string() + " 2>" + errFile.string();
-        const int status = std::system(command.c_str());
-        std::ifstream in(errFile);
-        err.assign(std::istreambuf_iterator<char>(in), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const testing::ProgramExit e = testing::run_game(dir, {"--frames", "40", "--input", script.string()});
+        err = e.err;
+        return e.exited ? e.status : -1;
     }
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
-        std::ofstream(p) << text;
+        testing::write_file(p, text);
         return p;
     }
 
-    fs::path dir;
+    testing::TempFolder folder{"quillmoor-input-run"};
+    const fs::path dir = folder.path();
     std::string err;
 };
 

@@ -2,82 +2,64 @@
 // and scripted keys, and what it does with bad options and a damaged data folder (bad key scripts:
 // headless_input_run_test.cpp).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/trace.h"
+#include "tests/game_run.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::lines_of;
+using testing::ProgramExit;
+using testing::read_file;
+using testing::write_file;
 
 constexpr const char* kHeader =
     "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue";
 
-struct Exit {
-    bool exited = false;  // ended by itself (not by a signal)
-    int status = -1;
-    std::string err;
-};
+using Args = std::vector<std::string>;
+
+// The words of an option line that holds no path.
+Args words(const std::string& options) {
+    Args out;
+    std::istringstream in(options);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillmoor-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+    // Runs the game headless with these options (a save folder of the test's own unless they name one).
+    ProgramExit run(const Args& options, const fs::path& cwd = {}) const {
+        return testing::run_game(dir, options, cwd);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-    // Runs the game with these options (a save folder of the test's own unless they name one).
-    Exit run(const std::string& options, const fs::path& cwd = {}) const {
-        const fs::path errFile = dir / "stderr.txt";
-        std::string cmd;
-        if (!cwd.empty()) cmd = "cd " + quoted(cwd) + " && ";
-        cmd += std::string(QM_EXE) + " " + options + " </dev/null >/dev/null 2>" + quoted(errFile);
-        const int raw = std::system(cmd.c_str());
-        Exit e;
-        e.exited = raw != -1 && WIFEXITED(raw);
-        e.status = e.exited ? WEXITSTATUS(raw) : -1;
-        e.err = read(errFile);
-        return e;
-    }
-    std::string headless(int frames, const fs::path& data = QM_DATA_DIR) const {
-        return "--headless --frames " + std::to_string(frames) + " --data " + quoted(data) + " --save-dir " +
-               quoted(dir / "save");
-    }
-    static std::vector<std::string> lines(const std::string& text) {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
+    static Args headless(int frames, const fs::path& data = QM_DATA_DIR) {
+        return {"--frames", std::to_string(frames), "--data", data.string()};
     }
 
-    fs::path dir;
+    testing::TempFolder folder{"quillmoor-run"};
+    const fs::path dir = folder.path();
 };
 
 TEST_F(HeadlessRunTest, FortyFramesAreSixteenInTheStartupRoomThenTheStage) {
-    const Exit e = run(headless(40) + " --trace " + quoted(dir / "trace.csv"));
+    const ProgramExit e = run(headless(40) + Args{"--trace", (dir / "trace.csv").string()});
     ASSERT_TRUE(e.exited) << e.err;
     ASSERT_EQ(e.status, 0) << e.err;
 
-    const std::vector<std::string> rows = lines(read(dir / "trace.csv"));
+    const std::vector<std::string> rows = lines_of(read_file(dir / "trace.csv"));
     ASSERT_EQ(rows.size(), 41u);
     EXPECT_EQ(rows[0], kHeader);
     for (int frame = 1; frame <= 40; ++frame) {
@@ -93,28 +75,28 @@ TEST_F(HeadlessRunTest, FortyFramesAreSixteenInTheStartupRoomThenTheStage) {
 }
 
 TEST_F(HeadlessRunTest, TheSameInputGivesTheSameTraceByteForByte) {
-    write(dir / "input.txt", "# walk, then jump while walking\n18 Right\n25 Right A\n32\n");
+    write_file(dir / "input.txt", "# walk, then jump while walking\n18 Right\n25 Right A\n32\n");
     std::string traces[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path trace = dir / ("trace" + std::to_string(i) + ".csv");
-        const Exit e = run(headless(40) + " --input " + quoted(dir / "input.txt") + " --trace " + quoted(trace));
+        const ProgramExit e =
+            run(headless(40) + Args{"--input", (dir / "input.txt").string(), "--trace", trace.string()});
         ASSERT_TRUE(e.exited && e.status == 0) << e.err;
-        traces[i] = read(trace);
+        traces[i] = read_file(trace);
     }
-    EXPECT_EQ(lines(traces[0]).size(), 41u);
+    EXPECT_EQ(lines_of(traces[0]).size(), 41u);
     EXPECT_EQ(traces[0], traces[1]);
 }
 
 TEST_F(HeadlessRunTest, RunsFromAnyFolderWithTheDataBesideTheExecutable) {
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere);
-    const Exit e = run("--headless --frames 20 --trace trace.csv --save-dir " + quoted(dir / "save"), elsewhere);
+    const ProgramExit e = run(words("--headless --frames 20 --trace trace.csv"), elsewhere);
     ASSERT_TRUE(e.exited && e.status == 0) << e.err;
-    EXPECT_EQ(lines(read(elsewhere / "trace.csv")).size(), 21u);
+    EXPECT_EQ(lines_of(read_file(elsewhere / "trace.csv")).size(), 21u);
 }
 
 TEST_F(HeadlessRunTest, BadOptionsEndWithAnErrorStatus) {
-    const std::string save = " --save-dir " + quoted(dir / "save");
     const char* bad[] = {
         "--headless",                                 // no frame count
         "--headless --frames",                        // no number
@@ -125,7 +107,7 @@ TEST_F(HeadlessRunTest, BadOptionsEndWithAnErrorStatus) {
         "--headless --frames 5 --screenshot shot.png",  // no --at
     };
     for (const char* options : bad) {
-        const Exit e = run(std::string(options) + save);
+        const ProgramExit e = run(words(options));
         EXPECT_TRUE(e.exited) << options;
         EXPECT_NE(e.status, 0) << options;
         EXPECT_FALSE(e.err.empty()) << options;
@@ -154,10 +136,10 @@ TEST_F(HeadlessRunTest, ADamagedDataFolderSaysWhichFileAndEndsCleanly) {
         const fs::path data = dir / "data";
         fs::remove_all(data);
         fs::copy(QM_DATA_DIR, data, fs::copy_options::recursive);
-        if (d.text) write(data / d.file, d.text);
+        if (d.text) write_file(data / d.file, d.text);
         else fs::remove(data / d.file);
 
-        const Exit e = run(headless(40, data));
+        const ProgramExit e = run(headless(40, data));
         EXPECT_TRUE(e.exited) << d.file << ": " << e.err;
         EXPECT_EQ(e.status, 1) << d.file << ": " << e.err;
         EXPECT_NE(e.err.find(d.named), std::string::npos) << d.file << ": " << e.err;

@@ -6,22 +6,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <vector>
+
+#include "tests/tile_tables.h"
 
 namespace {
 
 constexpr int kShapes = 255;
 constexpr int kOutsideShape = 7;
 
-std::vector<std::uint8_t> read_bytes(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(QM_DATA_DIR) / "tiledata" / name;
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using qm::testing::tiledata_bytes;
 
 struct Record {
     int heights[16];
@@ -32,9 +27,9 @@ struct Record {
 class OrvakDataSet : public ::testing::Test {
 protected:
     void SetUp() override {
-        angles = read_bytes("anglemapOrvak.bin");
-        heights = read_bytes("heightmapOrvak.bin");
-        widths = read_bytes("widthmapOrvak.bin");
+        angles = tiledata_bytes("anglemapOrvak.bin");
+        heights = tiledata_bytes("heightmapOrvak.bin");
+        widths = tiledata_bytes("widthmapOrvak.bin");
         ASSERT_EQ(angles.size(), 256u);
         ASSERT_EQ(heights.size(), 4096u);
         ASSERT_EQ(widths.size(), 4096u);

@@ -1,17 +1,14 @@
 // The headless input script: which keys are held at which frame, and the errors of bad lines.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runner/input_devices.h"
 #include "runner/scripted_input.h"
+#include "tests/save_folder.h"
 
 namespace qm {
 namespace {
@@ -105,12 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(ScriptedInput, LoadReadsAFileAndNamesItInErrors) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quillmoor-script-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder dir("quillmoor-script");
     const auto good = (dir / "good.txt").string();
     const auto bad = (dir / "bad.txt").string();
-    std::ofstream(good) << "1 Start\n";
-    std::ofstream(bad) << "1 Start\n2 Select\n";
+    testing::write_file(good, "1 Start\n");
+    testing::write_file(bad, "1 Start\n2 Select\n");
 
     EXPECT_EQ(ScriptedInput::load(good).heldAt(1), Codes{13});
     try {
@@ -126,7 +122,6 @@ TEST(ScriptedInput, LoadReadsAFileAndNamesItInErrors) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), missing + ": cannot read the input script");
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/objects.h"
 #include "player/player.h"
 #include "probe_game.h"
+#include "tests/tile_tables.h"
 
 namespace qm {
 namespace {
@@ -28,16 +29,8 @@ public:
     }
 };
 
-TileColumns all(int v) {
-    TileColumns t{};
-    t.fill(static_cast<std::uint8_t>(v));
-    return t;
-}
-TileColumns bottom(int rows) {
-    TileColumns t{};
-    for (int r = 16 - rows; r < 16; ++r) t[static_cast<std::size_t>(r)] = 16;
-    return t;
-}
+using testing::bottom_rows;
+using testing::filled;
 
 class SensorScriptTest : public ::testing::Test, public testing::ProbeWorld {
 protected:
@@ -68,8 +61,8 @@ protected:
         global.TileLayers->tilemap = {runner->layer_tilemap_get_id("CollisionLayerA"),
                                       runner->layer_tilemap_get_id("CollisionLayerB")};
         global.TileAngle = {0, 360, 45, 360, 180};
-        global.TileHeights = {all(0), all(16), all(8), all(4), all(8)};
-        global.TileWidths = {all(0), all(16), all(8), bottom(4), bottom(8)};
+        global.TileHeights = {filled(0), filled(16), filled(8), filled(4), filled(8)};
+        global.TileWidths = {filled(0), filled(16), filled(8), bottom_rows(4), bottom_rows(8)};
     }
     void TearDown() override { g_playerStep = nullptr; }
 

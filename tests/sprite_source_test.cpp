@@ -3,15 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/game_run.h"
 #include "tools/sprite_source.h"
 
 namespace {
@@ -94,24 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSource{"bad_command.picture", 3, {"'triangle' is not a drawing command"}},
                       BadSource{"no_such_file.sprite", 0, {"cannot be read"}}));
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SpriteMaker, FailsOnABadSourceAndWritesNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("qm_sprite_maker_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path out = dir / "out.png", err = dir / "stderr.txt";
+    const qm::testing::TempFolder dir("qm_sprite_maker");
+    const fs::path out = dir / "out.png";
     const fs::path source = kFixtures / "missing_palette.sprite";
-    const std::string command = std::string("'") + QM_SPRITE_MAKER + "' '" + source.string() + "' '" + out.string() +
-                                "' 2>'" + err.string() + "'";
-    EXPECT_NE(std::system(command.c_str()), 0);
+    const qm::testing::ProgramExit run = qm::testing::run_program(QM_SPRITE_MAKER, {source.string(), out.string()});
+    EXPECT_FALSE(run.exited && run.status == 0);
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_THAT(read_text(err), HasSubstr(source.string() + ":6: "));
-    fs::remove_all(dir);
+    EXPECT_THAT(run.err, HasSubstr(source.string() + ":6: "));
 }
 
 }  // namespace

@@ -9,14 +9,10 @@
 // TopSolid platforms from column 218, the first in row 357; the pit over columns 250 .. 255; the
 // boss arena's floor from x 5792 to the end wall at x 6848, at y 5760.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -26,16 +22,13 @@
 #include "framework/globals.h"
 #include "framework/object_table.h"
 #include "runner/game_data.h"
+#include "tests/game_run.h"
+#include "tests/tile_tables.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> bytes_of(const std::string& name) {
-    std::ifstream in(fs::path(QM_DATA_DIR) / "tiledata" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class StageRoomTest : public ::testing::Test {
 protected:
@@ -51,9 +44,9 @@ protected:
     void SetUp() override {
         saved = global;
         // The tables as the room start loads them.
-        const auto angles = bytes_of("anglemapOrvak.bin");
-        const auto heights = bytes_of("heightmapOrvak.bin");
-        const auto widths = bytes_of("widthmapOrvak.bin");
+        const auto angles = testing::tiledata_bytes("anglemapOrvak.bin");
+        const auto heights = testing::tiledata_bytes("heightmapOrvak.bin");
+        const auto widths = testing::tiledata_bytes("widthmapOrvak.bin");
         ASSERT_EQ(angles.size(), 256u);
         global.TileData = TileDataSet{"Orvak", 255};
         global.TileAngle.clear();
@@ -222,22 +215,15 @@ TEST_F(StageRoomTest, BossArenaIsFlatAndOpenOverMoreThanAScreen) {
 TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {
     // 300 frames of the game headless: the start-up screen hands over to the stage, whose room
     // start finds its data set (no message) and whose map loads without a word on stderr.
-    std::string pattern = (fs::temp_directory_path() / "quillmoor-stage-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const std::string cmd = std::string(QM_EXE) + " --headless --frames 300 --data '" + QM_DATA_DIR + "' --save-dir '" +
-                            dir.string() + "' --trace '" + (dir / "trace.csv").string() + "' </dev/null >/dev/null 2>'" +
-                            (dir / "err.txt").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    std::ifstream errIn(dir / "err.txt"), traceIn(dir / "trace.csv");
-    const std::string err{std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>()};
-    std::string line, last;
-    while (std::getline(traceIn, line)) last = line;
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(err.find("NO COLLISION TILEDATA FOUND!"), std::string::npos) << err;
-    EXPECT_EQ(err, "");
+    const testing::TempFolder dir("quillmoor-stage");
+    const testing::ProgramExit run = testing::run_game(
+        dir.path(), {"--frames", "300", "--data", QM_DATA_DIR, "--trace", (dir / "trace.csv").string()});
+    const std::vector<std::string> rows = testing::lines_of(testing::read_file(dir / "trace.csv"));
+    const std::string last = rows.empty() ? "" : rows.back();
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.find("NO COLLISION TILEDATA FOUND!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(last.rfind("300,2,", 0), 0u) << last;
 }
 

@@ -14,6 +14,7 @@
 #include "collision/tile_pairs.h"
 #include "collision/tile_sensors.h"
 #include "framework/globals.h"
+#include "tests/tile_tables.h"
 
 namespace qm {
 namespace {
@@ -81,16 +82,9 @@ SensorContext context_for(MapId id, SensorCaller caller, int layer = LayerA) {
     return c;
 }
 
-TileColumns filled(int value) {
-    TileColumns t{};
-    t.fill(static_cast<std::uint8_t>(value));
-    return t;
-}
-TileColumns bottom_rows(int count) {
-    TileColumns t{};
-    for (int r = 16 - count; r < 16; ++r) t[static_cast<std::size_t>(r)] = 16;
-    return t;
-}
+using testing::bottom_rows;
+using testing::filled;
+
 TileColumns rising(int plus) {
     TileColumns t{};
     for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k + plus);
