@@ -1,5 +1,6 @@
 #include "runner/game_data.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -143,7 +144,10 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
     room.width = columns * tw;
     room.height = rows * th;
     if (const std::string bg = field_or<std::string>(j, "backgroundcolor", "", file, "the map"); bg.size() == 7) {
-        const unsigned long rgb = std::stoul(bg.substr(1), nullptr, 16);
+        unsigned rgb = 0;
+        const auto [end, ec] = std::from_chars(bg.data() + 1, bg.data() + bg.size(), rgb, 16);
+        if (bg[0] != '#' || ec != std::errc{} || end != bg.data() + bg.size())
+            fail(file, "the background colour \"" + bg + "\" is not #RRGGBB");
         room.backgroundColour = static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
     }
 
@@ -153,7 +157,8 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
         for (const json& t : j["tilesets"]) {
             const auto firstgid = field<std::uint32_t>(t, "firstgid", file, "a tile set reference");
             if (!t.contains("source")) fail(file, "embedded tile sets are not supported; save tile sets as .tsj files");
-            refs.push_back({firstgid, load_tileset(file.parent_path() / t["source"].get<std::string>(), data)});
+            const auto source = field<std::string>(t, "source", file, "a tile set reference");
+            refs.push_back({firstgid, load_tileset(file.parent_path() / source, data)});
         }
     }
     std::sort(refs.begin(), refs.end(), [](auto& a, auto& b) { return a.firstgid < b.firstgid; });
@@ -172,6 +177,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
             tl.visible = field_or<bool>(layer, "visible", true, file, where);
             tl.map.columns = field<int>(layer, "width", file, where);
             tl.map.rows = field<int>(layer, "height", file, where);
+            if (tl.map.columns < 0 || tl.map.rows < 0) fail(file, where + " has a negative size");
             tl.map.tileWidth = tw;
             tl.map.tileHeight = th;
             const auto cells = field<std::vector<std::uint32_t>>(layer, "data", file, where);
