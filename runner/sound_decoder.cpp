@@ -28,6 +28,16 @@ constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
+// Sample rates a sound file may have. Outside them the header is damaged, and resampling would
+// ask for an absurd buffer (a rate of 1 Hz grows the sound 48000 times).
+constexpr std::uint32_t kMinFileRate = 1000;
+constexpr std::uint32_t kMaxFileRate = 768000;
+
+void check_rate(const std::string& name, std::uint32_t rate) {
+    if (rate < kMinFileRate || rate > kMaxFileRate)
+        fail(name, "has an unusable sample rate (" + std::to_string(rate) + " Hz)");
+}
+
 // One sample of the data chunk as a float in [-1, 1].
 float read_sample(const unsigned char* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -83,6 +93,7 @@ SoundBuffer decode_vorbis(const std::vector<unsigned char>& bytes, int rate, con
     std::vector<float> interleaved(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < interleaved.size(); ++i) interleaved[i] = pcm[i] / 32768.0f;
     std::free(pcm);
+    check_rate(name, static_cast<std::uint32_t>(fileRate));
     return SoundBuffer{resample_stereo(to_stereo(interleaved, channels), fileRate, rate)};
 }
 
@@ -126,6 +137,7 @@ SoundBuffer decode_wav(const std::vector<unsigned char>& bytes, int rate, const 
         fail(name, "uses an unsupported sample format (format " + std::to_string(format) + ", " +
                        std::to_string(bits) + " bits)");
     if (channels < 1 || fileRate == 0) fail(name, "has no channels or no sample rate");
+    check_rate(name, fileRate);
 
     const std::size_t bytesPerSample = bits / 8u;
     const std::size_t count = dataSize / bytesPerSample / channels * channels;

@@ -222,6 +222,8 @@ TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {
         {"no data chunk", noData, "has no data chunk"},
         {"ADPCM", wav_bytes(2, 1, 48000, 4, {1, 2}), "unsupported sample format"},
         {"no channels", wav_bytes(1, 0, 48000, 16, {1, 2}), "no channels"},
+        {"rate of 1 Hz", wav_bytes(1, 1, 1, 16, {1, 2}), "unusable sample rate"},
+        {"rate past 2^31 Hz", wav_bytes(1, 1, -1, 16, {1, 2}), "unusable sample rate"},
     };
     for (const auto& c : cases) {
         try {
