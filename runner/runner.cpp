@@ -140,29 +140,16 @@ void Runner::buildRoom(int index) {
     for (const PlacedInstance& p : rd->instances) {
         const ObjectDef* def = objects_.find(p.object);
         if (!def) throw DataError(rd->file + ": object " + p.objectName + " is not defined");
-        auto owned = def->make();
-        Instance& inst = *owned;
-        inst.id = nextId_++;
-        inst.x = inst.xstart = inst.xprevious = p.x;
-        inst.y = inst.ystart = inst.yprevious = p.y;
-        inst.depth = p.depth;
+        Instance& inst = spawn(*def, p.x, p.y, p.depth);
         inst.image_xscale = p.scaleX;
         inst.image_yscale = p.scaleY;
-        instances_.push_back(std::move(owned));
-        byObject_[static_cast<std::size_t>(inst.object_index)].push_back(&inst);
         // A placed instance: pre-create, its creation code, then create.
         runEvent(inst, EventType::PreCreate, &Instance::preCreate);
         if (p.creationCode >= 0) {
             auto it = creationCodes_.find(p.creationCode);
             if (it == creationCodes_.end())
                 throw DataError(rd->file + ": creation code " + std::to_string(p.creationCode) + " is not defined");
-            Instance* prev = self_;
-            const EventType prevType = eventType_;
-            self_ = &inst;
-            eventType_ = EventType::CreationCode;
-            it->second(inst);
-            self_ = prev;
-            eventType_ = prevType;
+            runAs(inst, EventType::CreationCode, [&] { it->second(inst); });
         }
         if (!inst.destroyed_) runEvent(inst, EventType::Create, &Instance::create);
     }
@@ -176,14 +163,19 @@ void Runner::endRoom() {
     anyDestroyed_ = false;
 }
 
-void Runner::runEvent(Instance& inst, EventType type, void (Instance::*event)()) {
+template <class F>
+void Runner::runAs(Instance& inst, EventType type, F&& code) {
     Instance* prev = self_;
     const EventType prevType = eventType_;
     self_ = &inst;
     eventType_ = type;
-    (inst.*event)();
+    code();
     self_ = prev;
     eventType_ = prevType;
+}
+
+void Runner::runEvent(Instance& inst, EventType type, void (Instance::*event)()) {
+    runAs(inst, type, [&] { (inst.*event)(); });
 }
 
 void Runner::event_perform(Instance& inst, EventType type) {
@@ -281,17 +273,23 @@ void Runner::sweepDestroyed() {
 
 // --- instances --------------------------------------------------------------------------------
 
-Instance& Runner::instance_create_depth(Real x, Real y, Real depth, int object) {
-    const ObjectDef* def = objects_.find(object);
-    if (!def) throw RuntimeError("instance_create_depth: object " + std::to_string(object) + " does not exist");
-    auto owned = def->make();
+// A new instance of the object at its place, in the runner's lists; none of its events has run.
+Instance& Runner::spawn(const ObjectDef& def, Real x, Real y, Real depth) {
+    auto owned = def.make();
     Instance& inst = *owned;
     inst.id = nextId_++;
     inst.x = inst.xstart = inst.xprevious = x;
     inst.y = inst.ystart = inst.yprevious = y;
     inst.depth = depth;
     instances_.push_back(std::move(owned));
-    byObject_[static_cast<std::size_t>(object)].push_back(&inst);
+    byObject_[static_cast<std::size_t>(def.index)].push_back(&inst);
+    return inst;
+}
+
+Instance& Runner::instance_create_depth(Real x, Real y, Real depth, int object) {
+    const ObjectDef* def = objects_.find(object);
+    if (!def) throw RuntimeError("instance_create_depth: object " + std::to_string(object) + " does not exist");
+    Instance& inst = spawn(*def, x, y, depth);
     runEvent(inst, EventType::PreCreate, &Instance::preCreate);
     if (!inst.destroyed_) runEvent(inst, EventType::Create, &Instance::create);
     return inst;

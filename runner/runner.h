@@ -184,7 +184,11 @@ private:
     void runDrawPhase(EventType type, void (Instance::*event)());
     void drawTileLayer(const TileLayer& layer);
     void sweepDestroyed();
+    Instance& spawn(const ObjectDef& def, Real x, Real y, Real depth);
     void runEvent(Instance& inst, EventType type, void (Instance::*event)());
+    // Runs the code as the instance's event of that type (self and event_type set meanwhile).
+    template <class F>
+    void runAs(Instance& inst, EventType type, F&& code);
     void carryOutRequests();
 
     Platform& platform_;
