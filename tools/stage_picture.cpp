@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
         if (!in) throw std::runtime_error(std::string(argv[1]) + ": cannot be read");
         const nlohmann::json room = nlohmann::json::parse(in);
         Picture tiles = load(argv[2]);
+        if (tiles.width < kTile || tiles.height < kTile)
+            throw std::runtime_error(std::string(argv[2]) + ": is smaller than one tile");
         const int columns = room.at("width"), rows = room.at("height");
+        if (columns <= 0 || rows <= 0) throw std::runtime_error(std::string(argv[1]) + ": has no cells");
         std::uint32_t firstgid = 1;
         for (const auto& t : room.at("tilesets"))
             if (t.value("source", "").find("collision") != std::string::npos) firstgid = t.at("firstgid");
@@ -121,6 +124,10 @@ int main(int argc, char** argv) {
         }
         if (!stbi_write_png(argv[3], out.width, out.height, 4, out.rgba.data(), out.width * 4))
             throw std::runtime_error(std::string(argv[3]) + ": cannot be written");
+    } catch (const nlohmann::json::exception& e) {
+        // The room is the only JSON read: a damaged one is named.
+        std::cerr << "stage_picture: " << argv[1] << ": " << e.what() << "\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "stage_picture: " << e.what() << "\n";
         return 1;
