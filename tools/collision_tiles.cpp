@@ -156,7 +156,7 @@ std::vector<int> range_of(std::istringstream& in, const std::string& file, int l
         for (int v = a; v <= b && step > 0; v += step) values.push_back(v);
         if (values.empty()) fail(file, line, "empty range " + text);
         return values;
-    } catch (const std::invalid_argument&) {
+    } catch (const std::logic_error&) {  // not a number, or out of range
         fail(file, line, "bad range " + text);
     }
 }
