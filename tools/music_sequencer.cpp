@@ -119,7 +119,10 @@ int main(int argc, char** argv) {
         Score s;
         const double tempo = score.at("tempo").get<double>();
         const int stepsPerBeat = score.value("steps_per_beat", 4);
-        s.stepsPerBar = stepsPerBeat * score.value("beats_per_bar", 4);
+        const int beatsPerBar = score.value("beats_per_bar", 4);
+        if (!(tempo > 0) || stepsPerBeat < 1 || beatsPerBar < 1)
+            throw std::runtime_error("the tempo, steps_per_beat and beats_per_bar must be above 0");
+        s.stepsPerBar = stepsPerBeat * beatsPerBar;
         s.stepSeconds = 60.0 / tempo / stepsPerBeat;
         for (const auto& [name, patch] : score.at("instruments").items())
             s.instruments[name] = synth::patch_from_json(patch, "instrument " + name);
@@ -133,6 +136,11 @@ int main(int argc, char** argv) {
         out.circular = true;
         const std::size_t totalSteps = song.size() * static_cast<std::size_t>(s.stepsPerBar);
         out.samples.assign(frame_of(s, totalSteps) * 2, 0.0f);
+        const double loopTail = score.value("loop_tail", 0.2);
+        if (!(loopTail >= 0)) throw std::runtime_error("the loop_tail must not be negative");
+        const auto tail = static_cast<std::size_t>(std::llround(loopTail * synth::kRate));
+        if (out.frames() == 0 || tail > out.frames())
+            throw std::runtime_error("the song is shorter than its loop tail");
         for (const auto& [track, patch] : s.instruments) {
             const auto delay = score["instruments"][track].value("delay_steps", 0u);
             render_melodic(s, patch, track_steps(s, song, track), delay, out);
@@ -140,7 +148,6 @@ int main(int argc, char** argv) {
         for (const auto& [track, kit] : s.kits) render_drums(s, kit, track_steps(s, song, track), out);
         synth::normalise(out, score.value("peak", 0.85));
 
-        const auto tail = static_cast<std::size_t>(std::llround(score.value("loop_tail", 0.2) * synth::kRate));
         const std::vector<float> head(out.samples.begin(), out.samples.begin() + static_cast<long>(tail * 2));
         out.samples.insert(out.samples.end(), head.begin(), head.end());
         synth::write_wav(argv[2], out);

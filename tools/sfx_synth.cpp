@@ -20,6 +20,7 @@ struct Note {
 std::vector<Note> notes_of(const nlohmann::json& voice, const synth::Patch& p) {
     if (!voice.contains("notes")) return {Note{p.start, p.length, 0}};
     const double step = voice.value("step", p.length);
+    if (step < 0) throw std::runtime_error("\"step\" must not be negative");
     std::vector<Note> notes;
     double t = p.start;
     for (const auto& name : voice["notes"]) {
@@ -39,13 +40,13 @@ int main(int argc, char** argv) {
     try {
         const nlohmann::json effect = synth::read_json(argv[1]);
         if (!effect.contains("voices") || !effect["voices"].is_array())
-            throw std::runtime_error(std::string(argv[1]) + ": needs a \"voices\" list");
+            throw std::runtime_error("needs a \"voices\" list");
 
         std::vector<std::pair<synth::Patch, Note>> parts;
         double end = 0;
         int n = 0;
         for (const auto& voice : effect["voices"]) {
-            const synth::Patch p = synth::patch_from_json(voice, std::string(argv[1]) + " voice " + std::to_string(n++));
+            const synth::Patch p = synth::patch_from_json(voice, "voice " + std::to_string(n++));
             for (const Note& note : notes_of(voice, p)) {
                 parts.emplace_back(p, note);
                 end = std::max(end, note.start + note.gate + p.release);
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         synth::normalise(out, effect.value("peak", 0.9));
         synth::write_wav(argv[2], out);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "sfx_synth: %s\n", e.what());
+        std::fprintf(stderr, "sfx_synth: %s: %s\n", argv[1], e.what());
         return 1;
     }
     return 0;

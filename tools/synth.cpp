@@ -71,6 +71,7 @@ Patch patch_from_json(const nlohmann::json& j, const std::string& where) {
     num("length", p.length);
     if (j.contains("sweep")) p.sweepExp = j["sweep"].get<std::string>() != "linear";
     if (j.contains("seed")) p.seed = j["seed"].get<unsigned>();
+    if (p.start < 0 || p.length < 0) throw std::runtime_error(where + ": \"start\" and \"length\" must not be negative");
     if (p.attack <= 0) p.attack = 0.0005;
     if (p.decay <= 0) p.decay = 0.0005;
     return p;
@@ -157,12 +158,8 @@ void write_wav(const std::filesystem::path& file, const Buffer& b) {
 
 nlohmann::json read_json(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open " + file.string());
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
+    if (!in) throw std::runtime_error("cannot be opened");
+    return nlohmann::json::parse(in);
 }
 
 }  // namespace synth

@@ -62,6 +62,7 @@ void normalise(Buffer& b, double peak);
 // Writes a 16-bit stereo PCM WAV. Throws std::runtime_error when the file cannot be written.
 void write_wav(const std::filesystem::path& file, const Buffer& b);
 
+// Throws for a file that cannot be opened or parsed; the caller names the file.
 nlohmann::json read_json(const std::filesystem::path& file);
 
 }  // namespace synth
