@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <compare>
 #include <cstdio>
 
 #include "runner/draw.h"
@@ -215,17 +216,19 @@ void Runner::runStepPhase(EventType type, void (Instance::*event)()) {
 void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
     std::vector<DrawItem>& items = drawItems_;
     items.clear();
+    // Tile layers go in before the instances, so at equal depth `order` puts them first.
     if (type == EventType::Draw)
         for (std::size_t i = 0; i < tileLayers_.size(); ++i)
             if (tileLayers_[i].visible)
-                items.push_back({static_cast<double>(tileLayers_[i].depth), static_cast<int>(i), nullptr});
+                items.push_back({static_cast<double>(tileLayers_[i].depth), static_cast<int>(i), nullptr, items.size()});
     for (auto& inst : instances_)
         // Inactive ones too: one activated before its turn is drawn.
-        if (!inst->destroyed_) items.push_back({inst->depth.value(), -1, inst.get()});
-    // Back (high depth) to front; at equal depth tile layers first, then creation order.
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return (a.layer >= 0) > (b.layer >= 0);
+        if (!inst->destroyed_) items.push_back({inst->depth.value(), -1, inst.get(), items.size()});
+    // Back (high depth) to front, then tile layers and instances in creation order. An unstable
+    // sort on a total order: it needs no buffer, which a stable sort takes anew every phase.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (const auto c = std::weak_order(a.depth, b.depth); c != 0) return c > 0;
+        return a.order < b.order;
     });
     for (const DrawItem& item : items) {
         if (item.layer >= 0) {

@@ -176,6 +176,7 @@ private:
         double depth;
         int layer;  // tile layer index, or -1 for an instance
         Instance* instance;
+        std::size_t order;  // place in the list before sorting
     };
     void buildRoom(int room);
     void endRoom();
