@@ -17,4 +17,10 @@ expect_failure() {
 expect_failure "step x..3" "bad range x..3"
 expect_failure "step 99999999999" "bad range 99999999999"
 expect_failure "wall 1..3 up" "expected right or left, got 'up'"
+# A catalog that cannot be written (its name is a folder) is a failure, not a silent success.
+mkdir "$work/folder"
+status=0
+"$tool" "$(dirname "$0")/../data/tiles/orvak.shapes" "$work/data" Orvak "$work/folder" 2>"$work/err.log" || status=$?
+[ "$status" = 1 ] && grep -qF "$work/folder: cannot be written" "$work/err.log" || {
+  echo "an unwritable catalog: expected status 1, got $status:"; cat "$work/err.log"; exit 1; }
 echo "collision tiles damaged input test passed"

@@ -316,7 +316,9 @@ void write_catalog(const std::filesystem::path& path, const std::vector<Shape>& 
     for (const Family& f : families) out["families"][f.name] = {{"columns", f.columns}, {"rows", f.rows}, {"grid", f.grid}};
     for (const Shape& s : shapes) out["heights"].push_back(s.heights);
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << out.dump(1) << "\n";
+    std::ofstream file(path);
+    file << out.dump(1) << "\n";
+    if (!file) throw std::runtime_error(path.string() + ": cannot be written");
 }
 
 }  // namespace
