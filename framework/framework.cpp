@@ -1,6 +1,7 @@
 #include "framework/framework.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "collision/instance_services.h"
 #include "collision/tile_data.h"
