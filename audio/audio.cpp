@@ -60,70 +60,70 @@ Real audio_bgm_is_playing(Real slotOrSound) {
 void Audio::endStep() {
     // Primary slot. An empty primary slot ends the step: the secondary slot waits too.
     if (!truthy(PrimaryTrack.TrackInstance)) return;
-    const TrackRecord primary = PrimaryTrack;
-    const Real primaryStep = 1 / (primary.TrackFadeTime * FadeStepsPerSecond);
-    const Real position = audio_sound_get_track_position(primary.TrackInstance);
+    const SlotCopy primary = copyOf(PrimaryTrack);
+    const LoopPoints& loop = PrimaryTrack.TrackLoop;
+    const Real position = audio_sound_get_track_position(primary.instance);
 
-    if (!primary.TrackLoop.empty()) {
+    if (!loop.empty()) {
         // A looped track jumps back carrying the overshoot; it is never tested for its end.
-        if (position >= loop_end(primary.TrackLoop)) {
-            const Real newPosition = loop_start(primary.TrackLoop) + (position - loop_end(primary.TrackLoop));
-            if (truthy(primary.TrackSubInstance))
-                audio_sound_set_track_position(primary.TrackSubInstance, newPosition);
-            audio_sound_set_track_position(primary.TrackInstance, newPosition);
+        if (position >= loop_end(loop)) {
+            const Real newPosition = loop_start(loop) + (position - loop_end(loop));
+            if (truthy(primary.subInstance)) audio_sound_set_track_position(primary.subInstance, newPosition);
+            audio_sound_set_track_position(primary.instance, newPosition);
         }
-    } else if (!truthy(audio_bgm_is_playing(primary.TrackInstance))) {
-        if (truthy(primary.TrackSubInstance)) audio_stop_sound(primary.TrackSubInstance);
+    } else if (!truthy(audio_bgm_is_playing(primary.instance))) {
+        if (truthy(primary.subInstance)) audio_stop_sound(primary.subInstance);
         audio_bgm_stop(SlotPrimary, 0);
     }
-    carryOut(PrimaryTrack, primary, primaryStep);
+    carryOut(PrimaryTrack, primary);
 
     // Secondary slot: a jingle ducks the primary slot while it plays and restores it after.
     if (!truthy(SecondaryTrack.TrackInstance)) return;
-    const TrackRecord secondary = SecondaryTrack;
-    const Real secondaryStep = 1 / (secondary.TrackFadeTime * FadeStepsPerSecond);
+    const SlotCopy secondary = copyOf(SecondaryTrack);
 
-    if (secondary.TrackCommand != BgmMute && secondary.TrackCommand != BgmStop)
+    if (secondary.command != BgmMute && secondary.command != BgmStop)
         audio_bgm_mute(SlotPrimary, 0);
     else if (PrimaryTrack.TrackCommand == BgmMute)
         audio_bgm_unmute(SlotPrimary, JingleRestoreFade);
 
-    if (!truthy(audio_bgm_is_playing(secondary.TrackInstance))) {
-        if (truthy(secondary.TrackSubInstance)) audio_stop_sound(secondary.TrackSubInstance);
+    if (!truthy(audio_bgm_is_playing(secondary.instance))) {
+        if (truthy(secondary.subInstance)) audio_stop_sound(secondary.subInstance);
         audio_bgm_stop(SlotSecondary, 0);
     }
-    carryOut(SecondaryTrack, secondary, secondaryStep);
+    carryOut(SecondaryTrack, secondary);
 }
 
 // Carries out the command copied at the start of the step (so a stop posted by this step waits
 // a frame) on the slot's record. A stop of the jingle slot also finishes once the jingle ended.
-void Audio::carryOut(TrackRecord& record, const TrackRecord& track, Real step) {
-    const Real gain = audio_sound_get_gain(track.TrackInstance);
-    switch (to_int(track.TrackCommand)) {
+// A fade time of 0 gives an infinite step: the ramp ends in one frame.
+void Audio::carryOut(TrackRecord& record, const SlotCopy& track) {
+    const Real step = 1 / (track.fadeTime * FadeStepsPerSecond);
+    const Real gain = audio_sound_get_gain(track.instance);
+    switch (to_int(track.command)) {
         case BgmUnmute:
             if (gain == 1) {
-                if (truthy(track.TrackSubInstance)) audio_sound_gain(track.TrackSubInstance, 1, 0);
+                if (truthy(track.subInstance)) audio_sound_gain(track.subInstance, 1, 0);
                 record.TrackCommand = BgmPlaying;
                 record.TrackFadeTime = 0;
             } else {
-                audio_sound_gain(track.TrackInstance, min(gain + step, 1), 0);
+                audio_sound_gain(track.instance, min(gain + step, 1), 0);
             }
             break;
         case BgmMute: {
             const Real newGain = max(gain - step, 0);
-            if (truthy(track.TrackSubInstance)) audio_sound_gain(track.TrackSubInstance, 0, 0);
-            audio_sound_gain(track.TrackInstance, newGain, 0);
+            if (truthy(track.subInstance)) audio_sound_gain(track.subInstance, 0, 0);
+            audio_sound_gain(track.instance, newGain, 0);
             break;
         }
         case BgmStop: {
-            const bool jingleEnded = &record == &SecondaryTrack && !truthy(audio_bgm_is_playing(track.TrackInstance));
+            const bool jingleEnded = &record == &SecondaryTrack && !truthy(audio_bgm_is_playing(track.instance));
             if (jingleEnded || gain == 0) {
                 record = TrackRecord{BgmPlaying, noone, 0, LoopPoints{}, noone};
-                audio_stop_sound(track.TrackInstance);
+                audio_stop_sound(track.instance);
             } else {
                 const Real newGain = max(gain - step, 0);
-                if (truthy(track.TrackSubInstance)) audio_stop_sound(track.TrackSubInstance);
-                audio_sound_gain(track.TrackInstance, newGain, 0);
+                if (truthy(track.subInstance)) audio_stop_sound(track.subInstance);
+                audio_sound_gain(track.instance, newGain, 0);
             }
             break;
         }

@@ -51,7 +51,15 @@ public:
     std::map<int, int> SubTrackData;          // music sound -> sub-track sound; the first call stays
 
 private:
-    void carryOut(TrackRecord& record, const TrackRecord& track, Real step);
+    // The entries of a slot's record that the end step copies at its start. The loop points are
+    // not copied: nothing changes them before the loop jump has read them.
+    struct SlotCopy {
+        Real command, instance, fadeTime, subInstance;
+    };
+    static SlotCopy copyOf(const TrackRecord& record) {
+        return {record.TrackCommand, record.TrackInstance, record.TrackFadeTime, record.TrackSubInstance};
+    }
+    void carryOut(TrackRecord& record, const SlotCopy& track);
 };
 
 // The game's music configuration, run by the Audio create event: both tunes loop from 0 to
