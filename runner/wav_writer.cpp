@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace qm {
 
@@ -42,15 +41,15 @@ void WavWriter::writeHeader() {
 
 void WavWriter::write(std::span<const float> samples) {
     if (!out_) return;
-    std::vector<char> bytes(samples.size() * 2);
+    bytes_.resize(samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
         const auto v = static_cast<std::int16_t>(std::lrint(s * 32767.0f));
-        bytes[2 * i] = static_cast<char>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+        bytes_[2 * i] = static_cast<char>(v & 0xFF);
+        bytes_[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
     }
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    dataBytes_ += static_cast<std::uint32_t>(bytes.size());
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    dataBytes_ += static_cast<std::uint32_t>(bytes_.size());
 }
 
 void WavWriter::close() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <vector>
 
 namespace qm {
 
@@ -28,6 +29,7 @@ private:
     std::ofstream out_;
     int rate_, channels_;
     std::uint32_t dataBytes_ = 0;
+    std::vector<char> bytes_;  // one block's samples as written; kept so a frame allocates nothing
 };
 
 }  // namespace qm
