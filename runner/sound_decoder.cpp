@@ -74,6 +74,9 @@ std::vector<float> to_stereo(const std::vector<float>& in, int channels) {
 std::vector<unsigned char> read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) fail(file.string(), "cannot be opened");
+    // A folder opens too, and then claims an endless size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) fail(file.string(), "is not a file");
     std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))

@@ -239,6 +239,13 @@ TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {
     std::ofstream(ogg, std::ios::binary) << "OggS and nothing more";
     EXPECT_THROW(decode_sound_file(ogg, 48000), std::runtime_error);
     std::filesystem::remove(ogg);
+    // A sound file name that names a folder (an empty name in the manifest gives the data folder).
+    try {
+        decode_sound_file(std::filesystem::temp_directory_path(), 48000);
+        ADD_FAILURE() << "a folder: accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("is not a file"), std::string::npos) << e.what();
+    }
 }
 
 TEST(SoundFiles, AMissingSoundFileLeavesASilentSoundAndSaysWhich) {
