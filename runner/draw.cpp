@@ -198,17 +198,17 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
     const int left = col * ts.tileWidth, top = row * ts.tileHeight;
     if (top + ts.tileHeight > ts.picture.height) return;
     Surface& dst = rt().drawTarget();
+    // The tile's columns and rows that land inside the target.
+    const int u0 = std::max(0, -x), u1 = std::min(ts.tileWidth, dst.width - x);
+    const int v0 = std::max(0, -y), v1 = std::min(ts.tileHeight, dst.height - y);
+    if (u0 >= u1) return;
     const PixelWriter writer(1.0);
-    for (int v = 0; v < ts.tileHeight; ++v) {
-        const int py = y + v;
-        if (py < 0 || py >= dst.height) continue;
+    for (int v = v0; v < v1; ++v) {
         const int sv = flip ? ts.tileHeight - 1 - v : v;
-        for (int u = 0; u < ts.tileWidth; ++u) {
-            const int px = x + u;
-            if (px < 0 || px >= dst.width) continue;
-            const int su = mirror ? ts.tileWidth - 1 - u : u;
-            writer.put(dst.at(px, py), ts.picture.at(left + su, top + sv));
-        }
+        const Pixel* from = ts.picture.pixels.data() +
+                            static_cast<std::size_t>(top + sv) * static_cast<std::size_t>(ts.picture.width) + left;
+        Pixel* out = &dst.at(0, y + v);
+        for (int u = u0; u < u1; ++u) writer.put(out[x + u], from[mirror ? ts.tileWidth - 1 - u : u]);
     }
 }
 

@@ -1,0 +1,42 @@
+// Tiles drawn into a surface: the tile's own pixels, mirrored and flipped, cut at the target's
+// edges on every side.
+#include <gtest/gtest.h>
+
+#include "runner/draw.h"
+#include "runner/game_data.h"
+#include "runner/platform.h"
+#include "runner/runner.h"
+
+namespace qm {
+namespace {
+
+TEST(TileDrawing, MirroredFlippedAndCutAtTheEdges) {
+    auto platform = make_headless_platform();
+    GameData data;
+    ObjectTable objects;
+    Runner runner(*platform, data, objects);
+    runner.surface_set_target(runner.surface_create(4, 3));
+
+    // Two 2 x 2 tiles side by side: tile 0 is A B / C D, tile 1 is E F / G H.
+    enum : int { A = 1, B, C, D, E, F, G, H };
+    TilesetAsset ts;
+    ts.tileWidth = ts.tileHeight = 2;
+    ts.columns = ts.count = 2;
+    ts.picture = Surface(4, 2);
+    const int picture[2][4] = {{A, B, E, F}, {C, D, G, H}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) ts.picture.at(x, y) = make_pixel(picture[y][x]);
+
+    draw_tile(ts, 0, false, false, 2, 0);  // whole
+    draw_tile(ts, 1, true, false, 3, 1);   // F E / H G, its right column off the target
+    draw_tile(ts, 1, true, true, -1, 2);   // H G / F E, its left column and lower row off
+
+    const int expected[3][4] = {{0, 0, A, B}, {0, 0, C, F}, {G, 0, 0, H}};
+    const Surface& s = runner.drawTarget();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(s.at(x, y), expected[y][x] ? make_pixel(expected[y][x]) : 0u) << "at " << x << "," << y;
+}
+
+}  // namespace
+}  // namespace qm
