@@ -306,6 +306,8 @@ void Runner::instance_destroy(Instance& inst) {
 
 bool Runner::instance_exists(Real objectOrId) const {
     const double v = objectOrId.value();
+    // Beyond every id (or not a number): converting it to an id would be undefined.
+    if (!(v < 0x1p62)) return false;
     if (v >= static_cast<double>(kFirstInstanceId)) return find_id(static_cast<InstanceId>(v)) != nullptr;
     if (v < 0 || v >= kMaxObjects) return false;
     return find_first(static_cast<int>(v)) != nullptr;
