@@ -20,7 +20,7 @@ std::string trace_number(double v) {
     return std::string(buf, res.ptr);
 }
 
-Trace::Trace(const std::string& path) : path_(path) {
+Trace::Trace(const std::string& path) {
     out_ = std::fopen(path.c_str(), "wb");
     if (!out_) throw std::runtime_error(path + ": the trace file cannot be written");
     std::fputs(kHeader, out_);

@@ -21,7 +21,6 @@ public:
 
 private:
     std::FILE* out_ = nullptr;
-    std::string path_;
 };
 
 // A number as the trace prints it: the shortest text that reads back exactly.
