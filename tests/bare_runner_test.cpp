@@ -1,6 +1,8 @@
-// Tiles drawn into a surface: the tile's own pixels, mirrored and flipped, cut at the target's
-// edges on every side.
+// Runner services that need no game data: tiles drawn into a surface, and instance_exists with
+// numbers that name nothing.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "runner/draw.h"
 #include "runner/game_data.h"
@@ -10,11 +12,16 @@
 namespace qm {
 namespace {
 
-TEST(TileDrawing, MirroredFlippedAndCutAtTheEdges) {
-    auto platform = make_headless_platform();
+class BareRunner : public ::testing::Test {
+protected:
+    std::unique_ptr<Platform> platform = make_headless_platform();
     GameData data;
     ObjectTable objects;
-    Runner runner(*platform, data, objects);
+    Runner runner{*platform, data, objects};
+};
+
+// The tile's own pixels, mirrored and flipped, cut at the target's edges on every side.
+TEST_F(BareRunner, TilesAreMirroredFlippedAndCutAtTheEdges) {
     runner.surface_set_target(runner.surface_create(4, 3));
 
     // Two 2 x 2 tiles side by side: tile 0 is A B / C D, tile 1 is E F / G H.
@@ -36,6 +43,13 @@ TEST(TileDrawing, MirroredFlippedAndCutAtTheEdges) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(s.at(x, y), expected[y][x] ? make_pixel(expected[y][x]) : 0u) << "at " << x << "," << y;
+}
+
+// Before the fix these converted out of range, which -fsanitize=float-cast-overflow reports.
+TEST_F(BareRunner, InstanceExistsIsFalseForNumbersThatNameNothing) {
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                           -1e300, static_cast<double>(noone), 64.0})
+        EXPECT_FALSE(runner.instance_exists(v)) << v;
 }
 
 }  // namespace
