@@ -506,7 +506,8 @@ Real irandom_range(Real lo, Real hi) {
 }
 
 Real randomise() {
-    const auto seed = static_cast<std::uint32_t>(rt().platform().clockSeconds() * 1000.0);
+    // The clock's milliseconds pass 2^32 after 50 days; only their low 32 bits make the seed.
+    const auto seed = static_cast<std::uint32_t>(std::fmod(rt().platform().clockSeconds() * 1000.0, 0x1p32));
     rt().rng().seed(seed);
     return static_cast<double>(seed);
 }

@@ -1,5 +1,5 @@
-// Runner services that need no game data: tiles drawn into a surface, and instance_exists with
-// numbers that name nothing.
+// Runner services that need no game data: tiles drawn into a surface, instance_exists with
+// numbers that name nothing, and the seed randomise takes from a clock that has run for long.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -50,6 +50,33 @@ TEST_F(BareRunner, InstanceExistsIsFalseForNumbersThatNameNothing) {
     for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
                            -1e300, static_cast<double>(noone), 64.0})
         EXPECT_FALSE(runner.instance_exists(v)) << v;
+}
+
+// A machine up for 58 days: its clock's 5e9 milliseconds do not fit the seed's 32 bits (before the
+// fix an out-of-range conversion, which -fsanitize=float-cast-overflow reports).
+TEST(Randomise, SeedIsTheClocksMillisecondsModulo2To32) {
+    struct LongUpPlatform final : Platform {
+        bool headless() const override { return true; }
+        bool poll(InputDevices&) override { return true; }
+        void present(const Surface&) override {}
+        void waitFrame(double) override {}
+        void showMessage(const std::string&) override {}
+        int displayWidth() const override { return 0; }
+        int displayHeight() const override { return 0; }
+        void setWindowPosition(double, double) override {}
+        void setWindowSize(int, int) override {}
+        void setFullscreen(bool) override {}
+        void setCaption(const std::string&) override {}
+        void setCursor(int) override {}
+        const WindowState& window() const override { return state; }
+        double clockSeconds() const override { return 5e6; }
+        double currentDateTime() const override { return 0; }
+        WindowState state;
+    } platform;
+    GameData data;
+    ObjectTable objects;
+    Runner runner(platform, data, objects);
+    EXPECT_EQ(randomise(), 5e9 - 4294967296.0);
 }
 
 }  // namespace
