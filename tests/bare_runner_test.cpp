@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runner/draw.h"
+#include "tests/bare_world.h"
 #include "runner/game_data.h"
 #include "runner/platform.h"
 #include "runner/runner.h"
@@ -12,13 +13,7 @@
 namespace qm {
 namespace {
 
-class BareRunner : public ::testing::Test {
-protected:
-    std::unique_ptr<Platform> platform = make_headless_platform();
-    GameData data;
-    ObjectTable objects;
-    Runner runner{*platform, data, objects};
-};
+class BareRunner : public ::testing::Test, public BareWorld {};
 
 // The tile's own pixels, mirrored and flipped, cut at the target's edges on every side.
 TEST_F(BareRunner, TilesAreMirroredFlippedAndCutAtTheEdges) {

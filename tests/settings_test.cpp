@@ -8,6 +8,7 @@
 #include "framework/settings.h"
 #include "runner/platform.h"
 #include "runner/runner.h"
+#include "tests/bare_world.h"
 #include "tests/save_folder.h"
 
 namespace qm {
@@ -78,13 +79,7 @@ TEST_F(SettingsTest, ValuesAreUsedAsRead) {
 }
 
 // settings_save asks the window whether it is in full screen now.
-class SettingsSaveTest : public SettingsTest {
-protected:
-    std::unique_ptr<Platform> platform = make_headless_platform();
-    GameData data;
-    ObjectTable objects;
-    Runner runner{*platform, data, objects};
-};
+class SettingsSaveTest : public SettingsTest, public BareWorld {};
 
 TEST_F(SettingsSaveTest, WritesAllFourKeysWithSixDecimals) {
     writeFile(saveDir / "config.ini", "[Video]\nSize=2\n");
