@@ -10,7 +10,7 @@ void Player::create() {
 }
 void Player::beginStep() {}
 void Player::endStep() {}
-void Player::draw() { Instance::draw(); }
+void Player::draw() { PlayerDisplay(); }
 void Player::roomEnd() {}
 
 MotionState Player::motionState() const {

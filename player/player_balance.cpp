@@ -1,0 +1,8 @@
+#include "player/player.h"
+
+namespace qm {
+
+// Stand-in until this family of steps lands.
+void Player::PlayerBalance() {}
+
+}  // namespace qm

@@ -1,0 +1,9 @@
+#include "player/player.h"
+
+namespace qm {
+
+// Stand-in until this family of steps lands.
+void Player::PlayerAnimate() {}
+void Player::PlayerDisplay() { Instance::draw(); }
+
+}  // namespace qm

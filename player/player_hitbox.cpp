@@ -1,0 +1,9 @@
+#include "player/player.h"
+
+namespace qm {
+
+// Stand-in until this family of steps lands.
+void Player::PlayerHitboxUpdate() {}
+void Player::PlayerRotation() {}
+
+}  // namespace qm
