@@ -11,6 +11,12 @@ constexpr std::int64_t kChunk = 128;
 constexpr int kActiveRangeExtra = 320;  // beyond the view's width, right of the chunk start
 }  // namespace
 
+Instance* instance_named(Real objectOrId) {
+    const double v = objectOrId.value();
+    if (v >= static_cast<double>(kFirstInstanceId)) return rt().find_id(static_cast<InstanceId>(v));
+    return rt().find_first(to_int(objectOrId));
+}
+
 void instance_initialise(Instance& self) {
     if (!self.hasVariable(ObjVar::AnimDuration)) {
         self.Obj_AnimTimer = 0;
@@ -55,10 +61,8 @@ void object_set_depth(Instance& self, Real target, bool inFront) {
             self.depth = inFront ? player->depth - 10 : player->depth + 10;
         return;
     }
-    const double t = target.value();
-    const Instance* other = t >= static_cast<double>(kFirstInstanceId) ? rt().find_id(static_cast<InstanceId>(t))
-                                                                        : rt().find_first(to_int(target));
-    if (!other) throw RuntimeError("object_set_depth: target " + std::to_string(t) + " does not exist");
+    const Instance* other = instance_named(target);
+    if (!other) throw RuntimeError("object_set_depth: target " + std::to_string(target.value()) + " does not exist");
     self.depth = inFront ? other->depth - 1 : other->depth + 1;
 }
 

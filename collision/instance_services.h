@@ -8,6 +8,9 @@ namespace qm {
 
 enum UnloadType { UnloadNever = 0, UnloadDeactivate = 1, UnloadRespawn = 2, UnloadDestroy = 3 };
 
+// The instance an instance id names, or the first instance of an object; null when none is active.
+Instance* instance_named(Real objectOrId);
+
 // Gives `self` every group of common fields whose guard variable it lacks.
 void instance_initialise(Instance& self);
 // Creates an instance at the floored position at the caller's depth and initialises it.
