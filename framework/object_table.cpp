@@ -5,6 +5,9 @@
 #include "framework/input.h"
 #include "framework/stage.h"
 #include "framework/startup_screen.h"
+#include "level/boss_arena_trigger.h"
+#include "level/sinking_platform.h"
+#include "level/wall_block.h"
 #include "player/player.h"
 #include "presentation/background.h"
 #include "presentation/camera.h"
@@ -37,15 +40,13 @@ ObjectTable make_object_table() {
     t.add<Stage>("Stage");
     t.add<Audio>("Audio");
     t.add<Renderer>("Renderer");
-    t.add<StandIn<obj::SinkingPlatform>>("im_exhausted_as_it_is");
+    t.add<SinkingPlatform>("im_exhausted_as_it_is");
     t.add<StandIn<obj::Boss>>("i_dont_want_to_talk");
-    t.add<StandIn<obj::BossArenaTrigger>>("_123456789_123456789__");
+    t.add<BossArenaTrigger>("_123456789_123456789__");
     t.add<Camera>("Camera");
-    t.add<StandIn<obj::WallBlock>>("yeah_speaking_of_how_far_is_it");
+    t.add<WallBlock>("yeah_speaking_of_how_far_is_it");
     t.add<StartupScreen>("StartupScreen");
     return t;
 }
-
-void install_creation_code(Runner&) {}
 
 }  // namespace qm

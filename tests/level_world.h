@@ -49,7 +49,7 @@ public:
         camera->ViewY = viewY;
     }
     // An instance of the object at (x, y), its common fields given.
-    Instance& make(int object, Real x, Real y) {
+    Instance& instanceAt(int object, Real x, Real y) {
         Instance& i = runner->instance_create_depth(x, y, 0, object);
         instance_initialise(i);
         i.xprevious = x;

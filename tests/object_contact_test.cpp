@@ -33,7 +33,7 @@ protected:
 // floor(1159), rows floor(388) .. floor(611); the player's floored position must lie inside. The
 // trigger is far outside the view: the trigger test has no view gate.
 TEST_F(ContactTest, TheTriggerBoxHoldsTheFlooredPlayerPositionEdgesInside) {
-    Instance& trigger = make(obj::BossArenaTrigger, 1000, 500);
+    Instance& trigger = instanceAt(obj::BossArenaTrigger, 1000, 500);
     object_set_triggerbox(trigger, -160, 160, -112, 112);
     struct Row {
         Real posX, posY;
@@ -48,7 +48,7 @@ TEST_F(ContactTest, TheTriggerBoxHoldsTheFlooredPlayerPositionEdgesInside) {
 }
 
 TEST_F(ContactTest, OnlyTheTriggerTestAnswersWhileThePlayerCannotCollide) {
-    Instance& obj = make(obj::SinkingPlatform, 100, 100);
+    Instance& obj = instanceAt(obj::SinkingPlatform, 100, 100);
     object_set_triggerbox(obj, -10, 10, -10, 10);
     object_set_hitbox(obj, 8, 8);
     obj.Obj_SolidTouchU = obj.Obj_SolidTouchD = obj.Obj_SolidTouchL = obj.Obj_SolidTouchR = obj.Obj_SolidPush = true;
@@ -67,7 +67,7 @@ TEST_F(ContactTest, OnlyTheTriggerTestAnswersWhileThePlayerCannotCollide) {
 // of them), rows floor(80.5) = 80 .. floor(118.5) = 118. A BodyBox that shares one edge pixel
 // touches.
 TEST_F(ContactTest, TheHitboxTouchesABodyBoxThatSharesAnEdgePixel) {
-    Instance& boss = make(obj::SinkingPlatform, 100, 100);
+    Instance& boss = instanceAt(obj::SinkingPlatform, 100, 100);
     object_set_hitbox(boss, 14.5, 19.5);
     struct Row {
         HitboxRect box;
@@ -84,7 +84,7 @@ TEST_F(ContactTest, TheHitboxTouchesABodyBoxThatSharesAnEdgePixel) {
 }
 
 TEST_F(ContactTest, AHalfSizeOfHalfAPixelOrAnObjectOutOfViewHasNoHitboxContact) {
-    Instance& obj = make(obj::SinkingPlatform, 100, 100);
+    Instance& obj = instanceAt(obj::SinkingPlatform, 100, 100);
     body(0, 0, 300, 200);
     object_set_hitbox(obj, 0.5, 19.5);
     EXPECT_FALSE(object_check_player(obj, CheckHitbox));
@@ -100,7 +100,7 @@ TEST_F(ContactTest, AHalfSizeOfHalfAPixelOrAnObjectOutOfViewHasNoHitboxContact) 
 // --- the contact flags --------------------------------------------------------------------------
 
 TEST_F(ContactTest, EachTouchTypeReadsItsOwnFlagOnlyWhileInView) {
-    Instance& obj = make(obj::SinkingPlatform, 100, 100);
+    Instance& obj = instanceAt(obj::SinkingPlatform, 100, 100);
     struct Row {
         PlayerCheckType type;
         bool Instance::*flag;
@@ -124,10 +124,10 @@ TEST_F(ContactTest, EachTouchTypeReadsItsOwnFlagOnlyWhileInView) {
 // the other covers 101 .. 116 (apart), at 108 100 .. 115 (touching); at 77 69 .. 84 (apart), at 78
 // 70 .. 85 (touching). The answer is the same with the roles swapped.
 TEST_F(ContactTest, TwoHitboxesTouchWhenTheyShareAColumn) {
-    Instance& caller = make(obj::SinkingPlatform, 93, 50);
+    Instance& caller = instanceAt(obj::SinkingPlatform, 93, 50);
     object_set_hitbox(caller, 8, 8);
     EXPECT_FALSE(object_check_object(caller, obj::BossArenaTrigger)) << "no instance of the object";
-    Instance& other = make(obj::BossArenaTrigger, 0, 50);
+    Instance& other = instanceAt(obj::BossArenaTrigger, 0, 50);
     object_set_hitbox(other, 8, 8);
     for (const auto& [x, touches] : {std::pair{109, false}, {108, true}, {77, false}, {78, true}}) {
         other.x = x;
@@ -140,9 +140,9 @@ TEST_F(ContactTest, TwoHitboxesTouchWhenTheyShareAColumn) {
 }
 
 TEST_F(ContactTest, AnInstanceOfTheAskedObjectComparesItselfWithItself) {
-    Instance& caller = make(obj::SinkingPlatform, 93, 50);
+    Instance& caller = instanceAt(obj::SinkingPlatform, 93, 50);
     object_set_hitbox(caller, 8, 8);
-    Instance& near = make(obj::SinkingPlatform, 100, 50);
+    Instance& near = instanceAt(obj::SinkingPlatform, 100, 50);
     object_set_hitbox(near, 8, 8);
     EXPECT_TRUE(object_check_object(caller, obj::SinkingPlatform));
     caller.Obj_HitX = 0;
@@ -154,7 +154,7 @@ TEST_F(ContactTest, AnInstanceOfTheAskedObjectComparesItselfWithItself) {
 // A 32 x 20 sprite widens the view by 16 and 10: x from -16 to 336, y from -10 to 234, all edges
 // inside; the origin is tested, not the box.
 TEST_F(ContactTest, TheViewIsWidenedByHalfTheSpriteEdgesInside) {
-    Instance& obj = make(obj::SinkingPlatform, 100, 100);
+    Instance& obj = instanceAt(obj::SinkingPlatform, 100, 100);
     obj.sprite_index = kSprite32x20;
     struct Row {
         Real x, y;
@@ -176,10 +176,10 @@ TEST_F(ContactTest, TheViewIsWidenedByHalfTheSpriteEdgesInside) {
 }
 
 TEST_F(ContactTest, AnotherInstanceOrObjectIsAskedAboutOnlyWhileItExists) {
-    Instance& asker = make(obj::SinkingPlatform, 100, 100);
+    Instance& asker = instanceAt(obj::SinkingPlatform, 100, 100);
     EXPECT_FALSE(object_is_onscreen(asker, obj::BossArenaTrigger));
     EXPECT_FALSE(object_is_onscreen(asker, 999999));
-    Instance& other = make(obj::BossArenaTrigger, 50, 50);
+    Instance& other = instanceAt(obj::BossArenaTrigger, 50, 50);
     EXPECT_TRUE(object_is_onscreen(asker, obj::BossArenaTrigger));
     EXPECT_TRUE(object_is_onscreen(asker, static_cast<double>(other.id)));
     other.x = 400;

@@ -133,7 +133,7 @@ TEST_P(SolidObjectCase, ResolvesThePlayerAndSetsTheFlags) {
     const SolidCase& c = GetParam();
     addProbes<obj::SinkingPlatform>();
     begin();
-    Instance& box = make(obj::SinkingPlatform, c.box.x, c.box.y);
+    Instance& box = instanceAt(obj::SinkingPlatform, c.box.x, c.box.y);
     object_set_solidbox(box, c.box.solidX, c.box.solidY, std::nullopt);
     box.Obj_SolidTouchU = box.Obj_SolidTouchD = box.Obj_SolidTouchL = box.Obj_SolidTouchR = true;  // stale
     box.Obj_SolidPush = true;
@@ -171,7 +171,7 @@ protected:
         begin();
     }
     Instance& platformAt(Real x, Real y) {
-        Instance& box = make(obj::SinkingPlatform, x, y);
+        Instance& box = instanceAt(obj::SinkingPlatform, x, y);
         object_set_solidbox(box, 32, 10, std::nullopt);
         return box;
     }
@@ -211,7 +211,7 @@ TEST_F(StandingOnASolid, WalkingPastEitherEdgeLeavesItButStillTouchesThatFrame) 
 // With sides the span is the combined box less a pixel each side: r = px - x + 19 in 1 .. 36, so a
 // player on a block at x 100 stays from px 82 to px 117.
 TEST_F(StandingOnASolid, WithSidesTheSpanIsTheCombinedBoxLessAPixel) {
-    Instance& box = make(obj::SinkingPlatform, 100, 200);
+    Instance& box = instanceAt(obj::SinkingPlatform, 100, 200);
     object_set_solidbox(box, 8, 32, std::nullopt);
     for (const auto& [posX, stays] : {std::pair{82.0, true}, {81.9, false}, {117.9, true}, {118.0, false}}) {
         standOn(box, posX);
@@ -240,7 +240,7 @@ TEST_F(StandingOnASolid, APlayerOnAnotherSolidDoesNotLand) {
 // reads from the right edge: column 107 - 95 = 12, topOffset 4, PosY 76. Left of the box the column
 // clamps to 0: topOffset 16, PosY 88.
 TEST_F(StandingOnASolid, AHeightMapShapesTheTopAndAMirroredObjectReadsItFromTheRight) {
-    Instance& box = make(obj::SinkingPlatform, 100, 100);
+    Instance& box = instanceAt(obj::SinkingPlatform, 100, 100);
     SolidHeightMap ramp;
     for (int c = 0; c < 16; ++c) ramp.push_back(c);
     object_set_solidbox(box, 8, 8, ramp);
