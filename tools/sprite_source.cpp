@@ -134,6 +134,11 @@ public:
         if (hex_colour(w[1])) src.fail(line, "a colour's name cannot itself be a colour: '" + w[1] + "'");
         names_[w[1]] = need_hex_colour(src, line, w[2]);
     }
+    // "colours FILE": every slot of the .palette beside the source, by its name.
+    void import(const Source& src, const Line& line, const std::vector<std::string>& w) {
+        need_words(src, line, w, 2, "colours FILE.palette");
+        for (const PaletteSlot& slot : read_palette(src.beside(w[1])).slots) names_[slot.name] = slot.rows.front();
+    }
     Pixel get(const Source& src, const Line& line, const std::string& word) const {
         if (const auto c = hex_colour(word)) return *c;
         const auto it = names_.find(word);
@@ -346,6 +351,8 @@ void draw_picture_command(const Source& src, const Line& line, const std::vector
     const std::string& op = w[0];
     if (op == "colour") {
         s.colours.define(src, line, w);
+    } else if (op == "colours") {
+        s.colours.import(src, line, w);
     } else if (op == "glyphs") {
         s.glyphs = load_glyphs(src, line, w);
     } else if (read_style(src, line, w, s.colours, s.style)) {
@@ -397,6 +404,7 @@ void draw_picture_command(const Source& src, const Line& line, const std::vector
 PixelArt read_pixel_art(const fs::path& file) {
     const Source src(file);
     std::map<char, Pixel> palette{{kTransparent, 0}};
+    Colours slotColours;
     enum class Section { Start, Palette, Frame } section = Section::Start;
     PixelArt art;
     bool sized = false;
@@ -427,6 +435,8 @@ PixelArt read_pixel_art(const fs::path& file) {
             end_frame();
             frameLine = &line;
             section = Section::Frame;
+        } else if (w[0] == "colours" && section == Section::Start) {
+            slotColours.import(src, line, w);
         } else if (w[0] == "size" && section == Section::Start && art.frames.empty()) {
             need_words(src, line, w, 3, "size WIDTH HEIGHT");
             art.width = positive_number(src, line, w[1], "the width");
@@ -439,7 +449,7 @@ PixelArt read_pixel_art(const fs::path& file) {
             if (!printable(key)) src.fail(line, describe(key) + " cannot be a palette key");
             if (key == kTransparent) src.fail(line, "'.' is always transparent and cannot be given a colour");
             if (palette.contains(key)) src.fail(line, describe(key) + " is in the palette twice");
-            palette[key] = need_hex_colour(src, line, w[1]);
+            palette[key] = slotColours.get(src, line, w[1]);
         } else if (section == Section::Frame) {
             std::vector<Pixel> row;
             for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -606,12 +616,63 @@ Surface make_picture(const fs::path& file) {
     return state.canvas;
 }
 
+// --- palettes ---------------------------------------------------------------------------------
+
+PaletteSource read_palette(const fs::path& file) {
+    const Source src(file);
+    PaletteSource pal;
+    std::map<Pixel, const Line*> keys;
+    std::map<std::string, int> names;
+    std::vector<bool> given(kPaletteSlots, false);
+    for (const Line& line : src.lines()) {
+        const auto w = words(line.text);
+        if (w[0] == "rows" && pal.rows == 0 && pal.slots.empty()) {
+            need_words(src, line, w, 2, "rows N");
+            pal.rows = positive_number(src, line, w[1], "the number of rows");
+        } else if (w[0] == "slot") {
+            if (pal.rows == 0) src.fail(line, "a \"rows N\" line must come before the slots");
+            if (w.size() < 4 || w.size() > 3 + static_cast<std::size_t>(pal.rows))
+                src.fail(line, "expected \"slot SLOT NAME ROW1 ... ROW" + std::to_string(pal.rows) + "\"");
+            PaletteSlot slot;
+            slot.slot = whole_number(src, line, w[1], "the slot");
+            if (slot.slot < 0 || slot.slot >= kPaletteSlots) src.fail(line, "slots are 0 to 63, not " + w[1]);
+            if (given[static_cast<std::size_t>(slot.slot)]) src.fail(line, "slot " + w[1] + " is given twice");
+            given[static_cast<std::size_t>(slot.slot)] = true;
+            slot.name = w[2];
+            if (hex_colour(slot.name)) src.fail(line, "a slot's name cannot itself be a colour: '" + slot.name + "'");
+            if (!names.emplace(slot.name, slot.slot).second) src.fail(line, "the name '" + slot.name + "' is used twice");
+            for (std::size_t i = 3; i < w.size(); ++i) slot.rows.push_back(need_hex_colour(src, line, w[i]));
+            while (static_cast<int>(slot.rows.size()) < pal.rows) slot.rows.push_back(slot.rows.back());
+            const Pixel key = slot.rows.front();
+            if (pixel_alpha(key) != 255) src.fail(line, "a slot's key colour (its row 1) must be opaque");
+            if (const auto [at, fresh] = keys.emplace(key & 0xFFFFFFu, &line); !fresh)
+                src.fail(line, "the key colour " + w[3] + " is already slot " +
+                                   std::to_string(names.at(words(at->second->text)[2])) + "'s");
+            pal.slots.push_back(std::move(slot));
+        } else {
+            src.fail(line, "expected \"rows N\" or \"slot SLOT NAME ROW1 ...\", not \"" + line.text + "\"");
+        }
+    }
+    if (pal.slots.empty()) src.fail("has no slots");
+    return pal;
+}
+
+Surface palette_picture(const PaletteSource& pal) {
+    Surface picture(pal.rows + 1, kPaletteSlots);
+    for (const PaletteSlot& slot : pal.slots) {
+        picture.at(0, slot.slot) = slot.rows.front();
+        for (int r = 0; r < pal.rows; ++r) picture.at(r + 1, slot.slot) = slot.rows[static_cast<std::size_t>(r)];
+    }
+    return picture;
+}
+
 Surface make_from_source(const fs::path& file) {
     const std::string kind = file.extension().string();
     if (kind == ".sprite") return frame_strip(read_pixel_art(file));
     if (kind == ".font") return make_font_strip(file);
     if (kind == ".picture") return make_picture(file);
-    throw SourceError(file, 0, "is not a .sprite, .font or .picture source");
+    if (kind == ".palette") return palette_picture(read_palette(file));
+    throw SourceError(file, 0, "is not a .sprite, .font, .picture or .palette source");
 }
 
 }  // namespace qm::sprites

@@ -1,7 +1,7 @@
 // Readable sources of the game's pictures, and the pictures they make.
 //
 // Every source is a text file of lines; blank lines and lines whose first visible character is
-// ';' are skipped. Four kinds, told apart by the file's extension:
+// ';' are skipped. Five kinds, told apart by the file's extension:
 //
 //   .sprite   pixel art: a palette legend, then one or more frames, one character a pixel
 //               palette
@@ -25,6 +25,14 @@
 //               sprite FILE X Y [FRAME] [mirror]    a .sprite's frame with its top-left at X Y
 //               glyphs FILE                         the letters for text
 //               text X Y SCALE left|centre TEXT     the ink's top at Y; X its left or centre
+//               colours FILE                        the slot names of a .palette as colours
+//   .palette  a palette sprite: "rows N", then "slot SLOT NAME ROW1 [ROW2 ... ROWN]"; a row not
+//             given repeats the one before. The picture is N + 1 texels wide and 64 high: texel row
+//             SLOT holds the slot, column 0 its key colour (its row 1), column R its row R. A slot
+//             not given is transparent: no colour is its key. Two slots cannot share a key.
+//
+// A .sprite may also start with "colours FILE": its palette legend may then name the slots of that
+// .palette instead of writing their colours, so the art keeps to the palette's key colours.
 //
 // Text style lines, in fonts and pictures: "ink COLOUR [COLOUR]" (top to bottom), "outline
 // COLOUR|none", "shadow COLOUR DX DY|none". Colours are #rrggbb, #rrggbbaa or a name given
@@ -60,6 +68,19 @@ struct Glyph {
     std::vector<std::string> rows;  // '#' ink, '.' empty
 };
 
+struct PaletteSlot {
+    int slot = 0;
+    std::string name;
+    std::vector<Pixel> rows;  // row 1 first; row 1 is the key colour
+};
+
+struct PaletteSource {
+    int rows = 0;
+    std::vector<PaletteSlot> slots;
+};
+
+inline constexpr int kPaletteSlots = 64;
+
 struct GlyphSet {
     int height = 0;
     std::map<char, Glyph> glyphs;
@@ -67,13 +88,15 @@ struct GlyphSet {
 
 PixelArt read_pixel_art(const std::filesystem::path& file);
 GlyphSet read_glyphs(const std::filesystem::path& file);
+PaletteSource read_palette(const std::filesystem::path& file);
+Surface palette_picture(const PaletteSource& palette);
 Surface make_font_strip(const std::filesystem::path& file);
 Surface make_picture(const std::filesystem::path& file);
 
 // The frames side by side, left to right.
 Surface frame_strip(const PixelArt& art);
 
-// The picture a .sprite, .font or .picture source makes.
+// The picture a .sprite, .font, .picture or .palette source makes.
 Surface make_from_source(const std::filesystem::path& file);
 
 }  // namespace qm::sprites

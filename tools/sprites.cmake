@@ -1,6 +1,7 @@
 # The game's pictures: every data/sprites/*.sprite (pixel art), *.font (a font strip from pixel
-# letters) and *.picture (shapes, art and text) becomes build/data/sprites/<name>.png. Glyph sets
-# (*.glyphs) and the pixel art pictures borrow (data/sprites/scenery/) are inputs only.
+# letters), *.picture (shapes, art and text) and *.palette (a palette sprite) becomes
+# build/data/sprites/<name>.png. Glyph sets (*.glyphs) and the pixel art pictures borrow
+# (data/sprites/scenery/) are inputs only.
 add_library(qm_sprite_source STATIC ${CMAKE_SOURCE_DIR}/tools/sprite_source.cpp)
 target_include_directories(qm_sprite_source PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(qm_sprite_source PRIVATE ${QM_WARNINGS})
@@ -12,10 +13,11 @@ target_link_libraries(sprite_maker PRIVATE qm_sprite_source PkgConfig::STB)
 file(MAKE_DIRECTORY ${QM_DATA_OUT}/sprites)
 file(GLOB QM_SPRITE_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/data/sprites/*.sprite ${CMAKE_SOURCE_DIR}/data/sprites/*.font
-     ${CMAKE_SOURCE_DIR}/data/sprites/*.picture)
-# A font or picture may read any glyph set or pixel art, so each depends on them all.
+     ${CMAKE_SOURCE_DIR}/data/sprites/*.picture ${CMAKE_SOURCE_DIR}/data/sprites/*.palette)
+# A source may read any glyph set, pixel art or palette, so each depends on them all.
 file(GLOB QM_SPRITE_INPUTS CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/data/sprites/*.glyphs ${CMAKE_SOURCE_DIR}/data/sprites/*.sprite
+     ${CMAKE_SOURCE_DIR}/data/sprites/*.palette
      ${CMAKE_SOURCE_DIR}/data/sprites/scenery/*.sprite)
 set(QM_SPRITE_OUTPUTS)
 foreach(src ${QM_SPRITE_SOURCES})
