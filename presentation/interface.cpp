@@ -2,12 +2,14 @@
 
 #include "framework/input.h"
 #include "framework/stage.h"
+#include "presentation/palette.h"
 #include "presentation/renderer.h"
 #include "runner/runner.h"
 
 namespace qm {
 
 void Interface::create() {
+    fade_perform(FadeModeIn, 0, 1);
     if (Input* in = find<Input>()) in->IgnoreInput = 1;
 }
 

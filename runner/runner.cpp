@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "runner/draw.h"
+#include "runner/shader.h"
 
 namespace qm {
 
@@ -32,6 +33,7 @@ const ObjectDef* ObjectTable::find(int index) const {
 Runner::Runner(Platform& platform, GameData& data, ObjectTable& objects)
     : platform_(platform), data_(data), objects_(objects) {
     surfaces_.push_back(std::make_unique<Surface>(320, 224));  // application_surface
+    shader_clear_all();
     g_current = this;
 }
 
@@ -472,6 +474,12 @@ void Runner::surface_reset_target() {
 Surface& Runner::drawTarget() {
     if (Surface* s = surface(target_)) return *s;
     return screen_;
+}
+
+Sprite* Runner::sprite_for_change(int index) {
+    if (index < 0 || index >= static_cast<int>(data_.sprites.size())) return nullptr;
+    auto& s = data_.sprites[static_cast<std::size_t>(index)];
+    return s ? &*s : nullptr;
 }
 
 // --- diagnostics and random numbers ----------------------------------------------------------------

@@ -165,6 +165,8 @@ public:
     Platform& platform() { return platform_; }
     InputDevices& input() { return input_; }
     const GameData& data() const { return data_; }
+    // A sprite asset to change (sprite_set_offset); null when there is none.
+    Sprite* sprite_for_change(int index);
     std::mt19937_64& rng() { return rng_; }
 
     // Runs one of the instance's events now, as that instance (event_perform; the create event

@@ -1,7 +1,6 @@
 #include "runner/shader.h"
 
 #include <array>
-#include <string>
 
 namespace qm {
 
@@ -29,6 +28,9 @@ std::vector<Uniform>& table() {
     return t;
 }
 
+int g_current = kNoShader;
+std::array<std::uint64_t, 2> g_versions{};
+
 int lookup(int shader, std::string_view name, bool sampler) {
     auto& t = table();
     for (std::size_t i = 0; i < t.size(); ++i)
@@ -41,27 +43,68 @@ Uniform* at(int handle) {
     return handle >= 0 && handle < static_cast<int>(t.size()) ? &t[static_cast<std::size_t>(handle)] : nullptr;
 }
 
+void changed(const Uniform& u) { ++g_versions[static_cast<std::size_t>(u.shader)]; }
+
 }  // namespace
 
 int shader_get_uniform(int shader, std::string_view name) { return lookup(shader, name, false); }
 int shader_get_sampler_index(int shader, std::string_view name) { return lookup(shader, name, true); }
 
+void shader_set(int shader) { g_current = shader == FadeShader || shader == PaletteShader ? shader : kNoShader; }
+void shader_reset() { g_current = kNoShader; }
+int shader_current() { return g_current; }
+
 void shader_set_uniform_f(int handle, std::initializer_list<float> values) {
-    if (Uniform* u = at(handle)) u->values.assign(values);
+    if (Uniform* u = at(handle); u && !u->sampler) {
+        u->values.assign(values);
+        changed(*u);
+    }
 }
 void shader_set_uniform_i(int handle, std::initializer_list<int> values) {
-    if (Uniform* u = at(handle)) {
+    if (Uniform* u = at(handle); u && !u->sampler) {
         u->values.clear();
         for (int v : values) u->values.push_back(static_cast<float>(v));
+        changed(*u);
     }
 }
 void shader_set_uniform_f_array(int handle, const std::vector<float>& values) {
-    if (Uniform* u = at(handle)) u->values = values;
+    if (Uniform* u = at(handle); u && !u->sampler) {
+        u->values = values;
+        changed(*u);
+    }
 }
+void texture_set_stage(int sampler, int texture) {
+    if (Uniform* u = at(sampler); u && u->sampler) {
+        u->values.assign({static_cast<float>(texture)});
+        changed(*u);
+    }
+}
+
 const std::vector<float>& shader_uniform_values(int handle) {
     static const std::vector<float> none;
     Uniform* u = at(handle);
     return u ? u->values : none;
+}
+
+float shader_uniform(int shader, std::string_view name, std::size_t index, float fallback) {
+    const auto& v = shader_uniform_values(lookup(shader, name, false));
+    return index < v.size() ? v[index] : fallback;
+}
+
+int shader_sampler_texture(int shader, std::string_view name) {
+    const auto& v = shader_uniform_values(lookup(shader, name, true));
+    return v.empty() ? -1 : static_cast<int>(v[0]);
+}
+
+std::uint64_t shader_version(int shader) {
+    return shader == FadeShader || shader == PaletteShader ? g_versions[static_cast<std::size_t>(shader)] : 0;
+}
+
+void shader_clear_all() {
+    for (Uniform& u : table()) u.values.clear();
+    ++g_versions[0];
+    ++g_versions[1];
+    g_current = kNoShader;
 }
 
 }  // namespace qm
