@@ -3,6 +3,9 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "collision/instance_services.h"
+#include "framework/globals.h"
+#include "level/boss.h"
 #include "player/player.h"
 #include "presentation/camera.h"
 #include "presentation/palette.h"
@@ -10,9 +13,20 @@
 namespace qm {
 
 namespace {
+
 constexpr const char* kHeader =
-    "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue\n";
+    "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue,"
+    "Character,BossHp,BossState,CameraTarget\n";
+
+// The object the camera follows: the Target itself when it names an object, else the object of the
+// instance it names (noone when that instance is not active).
+Real camera_target_object(const Camera& c) {
+    if (c.Target < static_cast<double>(kFirstInstanceId)) return c.Target;
+    const Instance* target = instance_named(c.Target);
+    return target ? Real(target->object_index) : Real(noone);
 }
+
+}  // namespace
 
 std::string trace_number(double v) {
     char buf[32];
@@ -47,6 +61,14 @@ void Trace::writeRow(Runner& r) {
         empty(2);
     }
     if (const Palette* p = find<Palette>()) num(p->FadeValue);
+    else empty(1);
+    num(global.Character);
+    if (const Boss* b = find<Boss>()) {
+        num(b->Hp); num(b->State);
+    } else {
+        empty(2);
+    }
+    if (const Camera* c = find<Camera>()) num(camera_target_object(*c));
     else empty(1);
     row += '\n';
     std::fputs(row.c_str(), out_);

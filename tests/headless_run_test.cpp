@@ -23,7 +23,8 @@ using testing::read_file;
 using testing::write_file;
 
 constexpr const char* kHeader =
-    "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue";
+    "frame,room,PosX,PosY,Xsp,Ysp,Gsp,Angle,Grounded,Spinning,Jumping,Animation,Death,ViewX,ViewY,FadeValue,"
+    "Character,BossHp,BossState,CameraTarget";
 
 using Args = std::vector<std::string>;
 
@@ -66,11 +67,12 @@ TEST_F(HeadlessRunTest, FortyFramesAreSixteenInTheStartupRoomThenTheStage) {
         const std::string& row = rows[static_cast<std::size_t>(frame)];
         const std::string start = std::to_string(frame) + (frame <= 16 ? ",0," : ",2,");
         EXPECT_EQ(row.substr(0, start.size()), start) << row;
-        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 15) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 19) << row;
     }
-    // No player, camera or palette in the start-up room: every field after the room is empty.
-    EXPECT_EQ(rows[1], "1,0,,,,,,,,,,,,,,");
-    EXPECT_EQ(rows[16], "16,0,,,,,,,,,,,,,,");
+    // No player, camera, palette or boss in the start-up room: every field after the room is empty
+    // but the character, Dashel from the game start on.
+    EXPECT_EQ(rows[1], "1,0,,,,,,,,,,,,,,,0,,,");
+    EXPECT_EQ(rows[16], "16,0,,,,,,,,,,,,,,,0,,,");
     EXPECT_NE(rows[17].substr(0, 6), "17,2,,");  // the stage has a player from its first frame
 }
 
