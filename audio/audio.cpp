@@ -95,9 +95,11 @@ void Audio::endStep() {
 
 // Carries out the command copied at the start of the step (so a stop posted by this step waits
 // a frame) on the slot's record. A stop of the jingle slot also finishes once the jingle ended.
-// A fade time of 0 gives an infinite step: the ramp ends in one frame.
+// A fade time of 0 gives an infinite step: the ramp ends in one frame. A time of -0 is a time of
+// 0 too; taken as it stands it would divide into minus infinity and send the gain to infinity.
 void Audio::carryOut(TrackRecord& record, const SlotCopy& track) {
-    const Real step = 1 / (track.fadeTime * FadeStepsPerSecond);
+    const Real fadeTime = track.fadeTime.value() == 0 ? Real(0) : track.fadeTime;
+    const Real step = 1 / (fadeTime * FadeStepsPerSecond);
     const Real gain = audio_sound_get_gain(track.instance);
     switch (to_int(track.command)) {
         case BgmUnmute:

@@ -3,8 +3,12 @@
 //
 // The game thread advances the mixer once per frame (mixFrame), so a headless run is
 // deterministic and a position read in an event is exactly where the mixed output stands. The
-// output is stereo float at `rate()`, clipped to [-1, 1]; the device and the --audio-out writer
-// take it from there.
+// output is stereo float at `rate()`; the device and the --audio-out writer take it from there.
+//
+// What the mixer applies stays clean whatever the game asks: asset and instance gains are held to
+// 0..1 where they are applied (the values set read back as set), a gain change glides over the
+// frame instead of stepping, a stopped sound fades out over a few milliseconds, and the sum is
+// mixed with headroom and then soft-limited, so it never reaches full scale.
 //
 // Values the game passes in are tagged by range: a number from kFirstSoundHandle up names a sound
 // instance, a small number names a sound asset. Handles are never reused, so a stale handle kept
@@ -57,7 +61,16 @@ public:
     Real getTrackPosition(Real handle) const;
     void setTrackPosition(Real handle, Real seconds);
     Real soundLength(Real sound) const;
+    // Instances still playing; the short fade-outs of stopped ones are not counted.
     int voiceCount() const { return static_cast<int>(voices_.size()); }
+
+    // The share of full scale each sound gets in the mix, leaving room for music and effects at
+    // full volume together; what still goes beyond the knee is bent smoothly below the ceiling.
+    static constexpr float kHeadroom = 0.5f;
+    static constexpr float kLimiterKnee = 0.8f;
+    static constexpr float kLimiterCeiling = 0.98f;
+    // A stopped instance fades out over this many seconds instead of cutting off in one sample.
+    static constexpr double kStopFadeSeconds = 0.005;
 
     // Mixes one game frame at `fps` frames per second (48000 Hz at 60: exactly 800 sample
     // frames) and advances every instance by it. Instances that reach their end stop.
@@ -75,14 +88,24 @@ private:
         double gain = 1;
         double position = 0;  // seconds
         bool loop = false;
+        double mixedGain = -1;     // the gain applied at the end of the last block; -1: not mixed yet
+        std::size_t fadeLeft = 0;  // a stopped instance: sample frames left of its fade-out
     };
     const Sound* sound(Real index) const;
     Voice* voice(Real handle);
     const Voice* voice(Real handle) const;
+    double appliedGain(const Voice& v) const;
+    void mixVoice(Voice& v, double fromGain, double toGain, std::size_t rampFrames, std::size_t frames);
+    void advance(Voice& v, std::size_t frames) const;
+    bool ended(const Voice& v) const;
+    template <class Matches>
+    void stopWhere(Matches matches);
+    void retire(Voice& v);
 
     int rate_;
     std::vector<Sound> sounds_;
     std::vector<Voice> voices_;
+    std::vector<Voice> stopping_;  // stopped instances fading out; the game no longer sees them
     double nextHandle_ = kFirstSoundHandle;
     double sampleCarry_ = 0;  // the fraction of a sample frame left over when rate/fps is not whole
     std::vector<float> mix_;

@@ -7,6 +7,7 @@
 // its position, (n - 1) / 60 seconds, because the mixer runs after each frame's events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +130,10 @@ protected:
         while (runner->frame() < frame) runner->runFrame();
     }
     Audio& audio() { return the<Audio>(); }
+    // Where the mix stood at the end of the last frame, without the mixer's headroom: a gain
+    // change glides over the frame it is made in, a stopped sound fades out within it, and the
+    // levels here stay below the limiter's knee.
+    float settled() const { return lastMix[lastMix.size() - 2] / Mixer::kHeadroom; }
 
     Mixer mixer;
     std::unique_ptr<Platform> platform = make_headless_platform();
@@ -216,7 +221,7 @@ TEST_F(AudioControllerTest, PlayStartsAtOnceAtFullInstanceGainWithTheVolumeInThe
     EXPECT_TRUE(snaps[7].primary.TrackLoop.empty());  // no loop points registered for it
     EXPECT_EQ(mixer.getGain(kShortMusic), 0.7);
     EXPECT_EQ(mixer.getGain(kStageTheme), 0.7);
-    EXPECT_FLOAT_EQ(lastMix[0], 0.25f * 0.7f);  // asset gain x instance gain 1
+    EXPECT_FLOAT_EQ(settled(), 0.25f * 0.7f);  // asset gain x instance gain 1
 }
 
 TEST_F(AudioControllerTest, ALoopedTrackJumpsBackCarryingItsOvershootAndTakesItsSubTrackAlong) {
@@ -293,6 +298,25 @@ TEST_F(AudioControllerTest, MuteHoldsSilenceUnmuteRisesAndFinishesTheFrameAfterI
     EXPECT_EQ(snaps[66].subGain, 1.0);
 }
 
+// A fade time of -0 is a fade time of 0: each ramp ends in one frame, and the gain stays a
+// number of 0..1 (dividing by -0 as it stands would step by minus infinity: mute and stop would
+// send the gain to plus infinity, unmute to minus infinity).
+TEST_F(AudioControllerTest, AFadeTimeOfMinusZeroActsInOneFrameLikeZero) {
+    start();
+    at(1, [] { audio_bgm_play(SlotPrimary, kStageTheme); });
+    at(2, [] { audio_bgm_mute(SlotPrimary, -0.0); });
+    at(3, [] { audio_bgm_unmute(SlotPrimary, -0.0); });
+    at(5, [] { audio_bgm_stop(SlotPrimary, -0.0); });
+    runTo(6);
+    EXPECT_EQ(snaps[2].gain, 0.0);  // muted in one frame
+    EXPECT_EQ(snaps[3].gain, 1.0);  // unmuted in one frame ...
+    EXPECT_EQ(snaps[3].primary.TrackCommand, BgmUnmute);
+    EXPECT_EQ(snaps[4].primary.TrackCommand, BgmPlaying);  // ... finished the frame after
+    EXPECT_EQ(snaps[5].gain, 0.0);  // the stop ramps to 0 in one frame ...
+    EXPECT_EQ(snaps[6].primary.TrackInstance, noone);  // ... and clears the slot the next
+    for (float sample : lastMix) EXPECT_TRUE(std::isfinite(sample));
+}
+
 TEST_F(AudioControllerTest, StoppingAMutedTrackFinishesAtOnceAndLeavesItsSubTrackPlaying) {
     AudioUnderTest::registrations = [] { audio_bgm_add_subtrack(kStageTheme, kSubTrack); };
     start();
@@ -361,9 +385,9 @@ TEST_F(AudioControllerTest, WhatTheMixerPlaysWhileAJingleDucksTheMusic) {
     at(1, [] { audio_bgm_play(SlotPrimary, kStageTheme); });
     at(2, [] { audio_bgm_play(SlotSecondary, kJingle); });
     runTo(2);
-    EXPECT_FLOAT_EQ(lastMix[0], 0.25f + 0.5f);  // the mute of frame 2 acts from frame 3
+    EXPECT_FLOAT_EQ(settled(), 0.25f + 0.5f);  // the mute of frame 2 acts from frame 3
     runTo(3);
-    EXPECT_FLOAT_EQ(lastMix[0], 0.5f);          // the jingle alone
+    EXPECT_FLOAT_EQ(settled(), 0.5f);          // the jingle alone
 }
 
 TEST_F(AudioControllerTest, AnEmptyPrimarySlotLeavesEverythingAlone) {
@@ -421,7 +445,7 @@ TEST_F(AudioControllerTest, EffectsRestartInsteadOfPilingUpAndTheRoomEndStopsEve
     });
     runTo(3);
     EXPECT_EQ(mixer.voiceCount(), 2);  // the music and one hit, started again
-    EXPECT_FLOAT_EQ(lastMix[0], 0.25f + 0.5f * 0.6f);
+    EXPECT_FLOAT_EQ(settled(), 0.25f + 0.5f * 0.6f);
 
     audio().roomEnd();
     EXPECT_EQ(mixer.voiceCount(), 0);
@@ -447,7 +471,7 @@ TEST_F(AudioControllerTest, VolumesComeFromTheSettingsFile) {
     EXPECT_EQ(mixer.getGain(kStageTheme), 0.5);
     EXPECT_EQ(mixer.getGain(kHitSound), 0.25);
     EXPECT_EQ(snaps[1].gain, 1.0);  // the volume never touches the instance gain
-    EXPECT_FLOAT_EQ(lastMix[0], 0.25f * 0.5f + 0.5f * 0.25f);
+    EXPECT_FLOAT_EQ(settled(), 0.25f * 0.5f + 0.5f * 0.25f);
 
     // A volume of 0 still starts the sounds; they play silently.
     writeFile(saveDir / "config.ini", "[Music]\nMusicVolume=0\nSoundVolume=0\n");
@@ -459,7 +483,22 @@ TEST_F(AudioControllerTest, VolumesComeFromTheSettingsFile) {
     runTo(2);
     EXPECT_TRUE(mixer.isPlaying(kBossMusic));
     EXPECT_TRUE(mixer.isPlaying(kHitSound));
-    EXPECT_FLOAT_EQ(lastMix[0], 0.0f);
+    EXPECT_FLOAT_EQ(settled(), 0.0f);
+
+    // Volumes out of range stay as read in the globals and the asset gains; the mixer plays them
+    // held to 0..1: the music at 1 (0.25), the effect at 0 (not inverted).
+    writeFile(saveDir / "config.ini", "[Music]\nMusicVolume=1e39\nSoundVolume=-1\n");
+    settings_load();
+    at(3, [] {
+        audio_bgm_play(SlotPrimary, kStageTheme);
+        audio_sfx_play(kHitSound, false);
+    });
+    runTo(3);
+    EXPECT_EQ(global.MusicVolume, 1e39);
+    EXPECT_EQ(global.SoundVolume, -1);
+    EXPECT_EQ(mixer.getGain(kStageTheme), 1e39);
+    EXPECT_EQ(mixer.getGain(kHitSound), -1);
+    EXPECT_FLOAT_EQ(settled(), 0.25f);
 }
 
 }  // namespace

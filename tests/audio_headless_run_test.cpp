@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "runner/audio_mixer.h"
 #include "runner/sound_decoder.h"
 #include "tests/game_run.h"
 
@@ -30,7 +31,13 @@ protected:
         EXPECT_TRUE(e.exited && e.status == 0) << e.err;
         return decode_sound_file(out, kRate);
     }
-    static SoundBuffer stageTheme() { return decode_sound_file(fs::path(QM_DATA_DIR) / "sounds/stage_theme.wav", kRate); }
+    // The stage theme as the mixer plays it, at full volume with the mix's headroom (the theme
+    // stays below the limiter's knee).
+    static SoundBuffer stageTheme() {
+        SoundBuffer theme = decode_sound_file(fs::path(QM_DATA_DIR) / "sounds/stage_theme.wav", kRate);
+        for (float& s : theme.samples) s *= Mixer::kHeadroom;
+        return theme;
+    }
 
     // The first game frame whose block of samples is not silent.
     static std::size_t firstSoundingFrame(const SoundBuffer& b) {

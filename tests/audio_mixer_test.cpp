@@ -2,7 +2,9 @@
 // one frame at a time, and the sound files it reads and writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,8 +59,9 @@ TEST_F(MixerTest, PlaysAtAssetGainTimesInstanceGainAndTheAssetGainActsLive) {
     mixer.setGain(0, 0.4);  // after the start, as the effect commands do it
     auto out = mixer.mixFrame();
     ASSERT_EQ(out.size(), 1600u);  // 800 stereo sample frames at 60 frames per second
-    EXPECT_FLOAT_EQ(out[0], 0.25f * 0.4f * 0.5f);
-    EXPECT_FLOAT_EQ(out[1599], 0.25f * 0.4f * 0.5f);
+    // A new instance starts at its gains: 0.25 x 0.4 x 0.5 = 0.05, at the headroom's 0.5: 0.025.
+    EXPECT_FLOAT_EQ(out[0], 0.025f);
+    EXPECT_FLOAT_EQ(out[1599], 0.025f);
 
     // Gains read back exactly as set, instance and asset apart.
     mixer.setGain(h, 7.0 / 30);
@@ -66,12 +69,86 @@ TEST_F(MixerTest, PlaysAtAssetGainTimesInstanceGainAndTheAssetGainActsLive) {
     EXPECT_EQ(mixer.getGain(0).value(), 0.4);
 }
 
-TEST_F(MixerTest, OutputIsTheSumOfVoicesClippedToFullScale) {
-    mixer.play(4, 0, false);
-    mixer.play(4, 0, false);
-    EXPECT_FLOAT_EQ(mixer.mixFrame()[10], 1.0f);  // 0.75 + 0.75 clipped
-    mixer.setGain(4, -2);                          // an unchecked volume setting
-    EXPECT_FLOAT_EQ(mixer.mixFrame()[10], -1.0f);
+// What the mixer makes of gains out of range and of sums beyond full scale. Every sample of sound
+// 4 is 0.75; the mix is the sum times the headroom 0.5, and above the knee 0.8 it is bent as
+// 0.8 + 0.18 tanh((x - 0.8) / 0.18), which stays below the ceiling 0.98.
+struct LevelCase {
+    const char* name;
+    int voices;
+    double assetGain, instanceGain;
+    float expected;
+};
+
+class MixerLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(MixerLevels, GainsAreHeldToTheirRangeAndTheSumNeverReachesFullScale) {
+    const LevelCase& c = GetParam();
+    Mixer m;
+    m.setSound(4, constant(1.0, 0.75f));
+    for (int i = 0; i < c.voices; ++i) m.setGain(m.play(4, 0, false), c.instanceGain);
+    m.setGain(4, c.assetGain);
+    const auto out = m.mixFrame();
+    EXPECT_NEAR(out[10], c.expected, 1e-6);
+    EXPECT_NEAR(out[1599], c.expected, 1e-6);
+    // The values set read back as set: only what is applied is held.
+    const double readBack = m.getGain(4).value();
+    EXPECT_TRUE(readBack == c.assetGain || (std::isnan(readBack) && std::isnan(c.assetGain))) << readBack;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, MixerLevels,
+    ::testing::Values(
+        LevelCase{"OneVoiceAtFullVolume", 1, 1, 1, 0.375f},                   // 0.75 x 0.5
+        LevelCase{"TwoVoicesStayBelowTheKnee", 2, 1, 1, 0.75f},               // 1.5 x 0.5
+        // 2.25 x 0.5 = 1.125: 0.8 + 0.18 tanh(0.325 / 0.18) = 0.8 + 0.18 x 0.947378
+        LevelCase{"ThreeVoicesAreBentBelowFullScale", 3, 1, 1, 0.970528f},
+        // 4.5 x 0.5 = 2.25: 0.8 + 0.18 tanh(8.0556) = 0.8 + 0.18 x 0.9999998
+        LevelCase{"SixVoicesStayUnderTheCeiling", 6, 1, 1, 0.98f},
+        LevelCase{"AVolumeOf1e39PlaysAsFullVolume", 1, 1e39, 1, 0.375f},
+        LevelCase{"ANegativeVolumeIsSilentNotInverted", 1, -2, 1, 0.0f},
+        LevelCase{"AnInfiniteInstanceGainPlaysAsGain1", 1, 1, kInf, 0.375f},
+        LevelCase{"AGainThatIsNoNumberIsSilent", 1, kNaN, 1, 0.0f},
+        LevelCase{"HalfVolumeHalfInstanceGain", 1, 0.5, 0.5, 0.09375f}),  // 0.75 x 0.25 x 0.5
+    [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MixerTest, AGainChangeGlidesOverOneFrameInsteadOfStepping) {
+    const Real h = mixer.play(0, 0, false);  // 0.25 a sample: 0.125 in the mix
+    mixer.mixFrame();
+    mixer.setGain(h, 0);  // a mute with fade time 0
+    const auto out = mixer.mixFrame();
+    // Sample frame i of 800 plays at 1 - (i + 1) / 800 of the old gain: no step anywhere.
+    EXPECT_FLOAT_EQ(out[0], 0.125f * 799 / 800);
+    EXPECT_FLOAT_EQ(out[2 * 399], 0.125f * 400 / 800);
+    EXPECT_FLOAT_EQ(out[2 * 799], 0.0f);
+    for (std::size_t i = 2; i < out.size(); ++i) EXPECT_LE(std::fabs(out[i] - out[i - 2]), 0.125f / 800 + 1e-7f) << i;
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[0], 0.0f);
+}
+
+TEST_F(MixerTest, AStoppedSoundFadesOutOverFiveMillisecondsOutOfTheGamesSight) {
+    const Real h = mixer.play(4, 0, false);  // 0.75 a sample: 0.375 in the mix
+    const Real k = mixer.play(0, 0, false);  // 0.25: 0.125
+    mixer.mixFrame();
+    mixer.stop(h);
+    mixer.stopAll();
+    // Gone at once for the game ...
+    EXPECT_FALSE(mixer.isPlaying(h));
+    EXPECT_FALSE(mixer.isPlaying(k));
+    EXPECT_EQ(mixer.getGain(h).value(), 0.0);
+    EXPECT_EQ(mixer.voiceCount(), 0);
+    // ... and out of the mix over 5 ms = 240 sample frames: frame i at 1 - (i + 1) / 240.
+    const auto out = mixer.mixFrame();
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 239 / 240);
+    EXPECT_FLOAT_EQ(out[2 * 119], 0.5f * 120 / 240);
+    EXPECT_FLOAT_EQ(out[2 * 239], 0.0f);
+    EXPECT_FLOAT_EQ(out[1599], 0.0f);
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[0], 0.0f);
+
+    // A sound stopped before it was ever mixed was never heard: nothing to fade.
+    mixer.stop(mixer.play(4, 0, false));
+    EXPECT_FLOAT_EQ(mixer.mixFrame()[0], 0.0f);
 }
 
 TEST_F(MixerTest, TrackPositionAdvancesOneFrameAtATimeAndSetsExactly) {
@@ -96,7 +173,7 @@ TEST_F(MixerTest, ASoundEndsOnTheFrameThatReachesItsEndAndItsHandleGoesDead) {
     EXPECT_TRUE(mixer.isPlaying(h));
     EXPECT_TRUE(mixer.isPlaying(3));
     const auto out = mixer.mixFrame();  // samples 1600 .. 2399: the last of it, a full frame
-    EXPECT_FLOAT_EQ(out[1599], 0.5f);
+    EXPECT_FLOAT_EQ(out[1599], 0.5f * Mixer::kHeadroom);
     EXPECT_FALSE(mixer.isPlaying(h));
     EXPECT_FALSE(mixer.isPlaying(3));
     EXPECT_FLOAT_EQ(mixer.mixFrame()[0], 0.0f);
