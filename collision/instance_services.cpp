@@ -102,9 +102,36 @@ void object_set_unload(Instance& self, Real unloadType) {
 
 std::int64_t active_range_left(Real x) { return (to_int64(x) & ~(kChunk - 1)) - kChunk; }
 
+Real active_range_width() { return kChunk + global.Width + kActiveRangeExtra; }
+
 void instance_activate_range(Real x) {
     const auto left = static_cast<double>(active_range_left(x));
-    rt().instance_activate_region(left, 0, kChunk + global.Width + kActiveRangeExtra, room_height(), true);
+    rt().instance_activate_region(left, 0, active_range_width(), room_height(), true);
+}
+
+namespace {
+enum SpawnEntry { SpawnX = 0, SpawnY, SpawnXScale, SpawnYScale, SpawnImage, SpawnSprite, SpawnVisible, SpawnEntries };
+
+const std::vector<Real>& spawn_snapshot(const Instance& self) {
+    if (self.Obj_UnloadData.size() < SpawnEntries)
+        throw RuntimeError("instance " + std::to_string(self.id) + " unloads without a spawn snapshot");
+    return self.Obj_UnloadData;
+}
+}  // namespace
+
+Real spawn_x(const Instance& self) { return spawn_snapshot(self)[SpawnX]; }
+
+void restore_spawn_snapshot(Instance& self) {
+    const std::vector<Real>& s = spawn_snapshot(self);
+    self.x = s[SpawnX];
+    self.y = s[SpawnY];
+    self.image_xscale = s[SpawnXScale];
+    self.image_yscale = s[SpawnYScale];
+    self.image_index = s[SpawnImage];
+    self.sprite_index = to_int(s[SpawnSprite]);
+    self.visible = truthy(s[SpawnVisible]);
+    self.Obj_AnimDuration = Real(0);
+    self.Obj_AnimTimer = 0;
 }
 
 }  // namespace qm

@@ -26,7 +26,14 @@ void object_set_unload(Instance& self, Real unloadType);
 
 // The left edge of the ActiveRange for a reference x: one 128-pixel chunk left of x's chunk.
 std::int64_t active_range_left(Real x);
+// The ActiveRange's width: one chunk, the view's width and 320 pixels more.
+Real active_range_width();
 // Re-activates the deactivated instances in the ActiveRange around x.
 void instance_activate_range(Real x);
+
+// The spawn x of an unloading instance (entry 0 of its spawn snapshot).
+Real spawn_x(const Instance& self);
+// Puts the instance back as its spawn snapshot holds it, its animation stopped.
+void restore_spawn_snapshot(Instance& self);
 
 }  // namespace qm

@@ -3,10 +3,21 @@
 #include "audio/audio.h"
 #include "audio/audio_commands.h"
 #include "audio/sound_assets.h"
+#include "collision/instance_services.h"
 #include "framework/globals.h"
+#include "framework/save_slots.h"
+#include "player/player.h"
+#include "presentation/camera.h"
+#include "presentation/palette.h"
+#include "presentation/renderer.h"
 #include "runner/runner.h"
 
 namespace qm {
+
+namespace {
+constexpr int kStageBottom = 5856;
+constexpr Real kSaveCompleted = 1;  // SaveState once the final stage is finished
+}  // namespace
 
 void StageSetup(Stage& self) {
     switch (room()) {
@@ -16,8 +27,9 @@ void StageSetup(Stage& self) {
             self.WaterLevel = 0;
             self.WaterEnabled = false;
             self.StageMusic = sounds::StageTheme;
+            self.AnimatedGraphics.reset();
             self.AnimalSet = noone;
-            self.BottomBoundary = 5856;
+            self.BottomBoundary = kStageBottom;
             self.NextStage = noone;
             self.SaveProgress = false;
             self.IsFinalStage = false;
@@ -50,7 +62,174 @@ void Stage::roomStart() {
 }
 
 void Stage::endStep() {
+    StageClock();
+    StageAnimatedGraphics();
+    StageDeathRestart();
+    StageBoundaries();
+    StageUnload();
+    StageActivateBand();
+    StageActEnd();
+}
+
+void Stage::StageClock() {
     if (truthy(TimeEnabled)) Time += 1;
+}
+
+// The room's layer graphics animate by their sprite's own speed, stopped with the animations.
+void Stage::StageAnimatedGraphics() {
+    if (!AnimatedGraphics) return;
+    const bool animate = the<Renderer>().UpdateAnimations;
+    const std::vector<Real>& pairs = *AnimatedGraphics;
+    const double fps = rt().game_get_speed();
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const Real speed = animate ? Real(fps) / pairs[i + 1] : Real(0);
+        if (Sprite* sprite = rt().sprite_for_change(to_int(pairs[i]))) sprite->speed = speed.value();
+    }
+}
+
+// While the player is dead the world and the clock stand still; once it has fallen past the
+// threshold, a fixed count of frames later the screen fades out and the room restarts.
+void Stage::StageDeathRestart() {
+    const Player* player = find<Player>();
+    if (!player || !player->Death) return;
+    Camera& camera = the<Camera>();
+    camera.Enabled = false;
+    UpdateObjects = false;
+    TimeEnabled = 0;
+
+    const Real threshold = global.TamzelDeathRestart ? camera.ViewY + global.Height + RestartMargin
+                                                      : BottomBoundary + RestartMargin;
+    if (floor(player->PosY) < threshold) return;
+    RestartTimer += 1;
+    if (RestartTimer == RestartEvent * RestartGameOverDelay + RestartFadeDelay) {
+        fade_perform(FadeModeOut, 0, 1);
+        audio_bgm_stop(SlotPrimary, 0.5);
+        audio_bgm_stop(SlotSecondary, 0.5);
+        the<Renderer>().UpdateAnimations = false;
+    }
+    if (fade_check(FadeQueryFull)) room_restart();
+}
+
+namespace {
+
+enum class Eased { Held, Grew, Shrank };
+
+// The left or top edge. Shrinking, it jumps to the target once the view's edge is past it;
+// otherwise it first moves out to the view's edge when that lies inside the area (at or past the
+// edge on the left, strictly past it at the top).
+void ease_near_edge(Real& edge, Real target, Real viewEdge, bool strictlyInside, Real step) {
+    if (edge < target) {
+        if (viewEdge >= target) {
+            edge = target;
+        } else {
+            if (strictlyInside ? viewEdge > edge : viewEdge >= edge) edge = viewEdge;
+            edge = min(edge + step, target);
+        }
+    } else if (edge > target) {
+        edge = max(target, edge - step);
+    }
+}
+
+// The right or bottom edge. Shrinking, it starts again from the view's edge every frame while
+// that lies at or beyond the target, else it jumps to the target.
+Eased ease_far_edge(Real& edge, Real target, Real viewEdge, Real step) {
+    if (edge < target) {
+        edge = min(edge + step, target);
+        return Eased::Grew;
+    }
+    if (edge > target) {
+        if (viewEdge >= target) {
+            edge = viewEdge;
+            edge = max(target, edge - step);
+        } else {
+            edge = target;
+        }
+        return Eased::Shrank;
+    }
+    return Eased::Held;
+}
+
+}  // namespace
+
+// Left, right, top, bottom, each from the value the one before left; the death line goes at once
+// to a lower target and rises with the bottom edge.
+void Stage::StageBoundaries() {
+    if (!UpdateObjects) return;
+    const Camera& camera = the<Camera>();
+    ease_near_edge(LeftBoundary, TargetLeftBoundary, camera.ViewX, false, BoundaryStep);
+    ease_far_edge(RightBoundary, TargetRightBoundary, camera.ViewX + global.Width, BoundaryStep);
+    ease_near_edge(TopBoundary, TargetTopBoundary, camera.ViewY, true, BoundaryStep);
+    switch (ease_far_edge(BottomBoundary, TargetBottomBoundary, camera.ViewY + global.Height, BoundaryStep)) {
+        case Eased::Grew: DeathBoundary = TargetBottomBoundary; break;
+        case Eased::Shrank: DeathBoundary = BottomBoundary; break;
+        case Eased::Held: break;
+    }
+    clampBoundaries();
+}
+
+void Stage::clampBoundaries() {
+    TopBoundary = max(0, TopBoundary);
+    LeftBoundary = max(0, LeftBoundary);
+    RightBoundary = min(room_width(), RightBoundary);
+    BottomBoundary = min(room_height(), BottomBoundary);
+    DeathBoundary = min(room_height(), DeathBoundary);
+}
+
+// Objects far from the view leave play by their UnloadType.
+void Stage::StageUnload() {
+    if (!UpdateObjects) return;
+    const Real viewX = the<Camera>().ViewX;
+    const Real left = static_cast<double>(active_range_left(viewX));
+    const Real right = left + active_range_width();
+    rt().with(kAllInstances, [&](Instance& inst) { unload(inst, left, right); });
+}
+
+void Stage::unload(Instance& inst, Real left, Real right) {
+    const auto outside = [&](Real x) { return x < left || x > right; };
+    Runner& r = rt();
+    const Real type = inst.Obj_UnloadType;
+    if (type == UnloadDestroy) {
+        if (outside(inst.x) || inst.y > BottomBoundary || inst.y < TopBoundary) r.instance_destroy(inst);
+    } else if (type == UnloadDeactivate) {
+        if (outside(inst.x) && outside(spawn_x(inst))) r.instance_deactivate_object(inst);
+    } else if (type == UnloadRespawn) {
+        if (!outside(inst.x)) return;
+        if (!outside(spawn_x(inst))) {
+            // Parked off-stage while its spawn point can come into view.
+            inst.x = -128;
+            inst.y = -128;
+            r.event_perform(inst, EventType::Create);
+            return;
+        }
+        restore_spawn_snapshot(inst);
+        r.event_perform(inst, EventType::Create);
+        r.instance_deactivate_object(inst);
+    }
+}
+
+void Stage::StageActivateBand() { instance_activate_range(the<Camera>().ViewX); }
+
+void Stage::StageActEnd() {
+    if (!truthy(IsFinished) || !fade_check(FadeQueryFull)) return;
+    // The Player keeps no score or lives of its own: the globals carry theirs on unchanged.
+    global.StarPostData = {};
+    global.SpecialRingList = {};
+    if (SaveProgress && global.ActiveSave != -1 && !ProgressSaved) {
+        if (IsFinalStage) global.SaveState = kSaveCompleted;
+        else global.ZoneID += 1;
+        savedata_save(global.ActiveSave);
+        ProgressSaved = true;
+    }
+    if (NextStage != noone) room_goto(to_int(NextStage));
+}
+
+// The world stands still while play is stopped: everything but the controllers and the player
+// sleeps; the end step's band wakes the nearby objects again each frame so they are still drawn.
+void Stage::drawGuiEnd() {
+    if (UpdateObjects) return;
+    Runner& r = rt();
+    r.instance_deactivate_all(*this);
+    for (int object : FreezeExemptObjects) r.instance_activate_object(object);
 }
 
 }  // namespace qm

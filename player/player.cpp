@@ -1,5 +1,9 @@
 #include "player/player.h"
 
+#include "framework/globals.h"
+#include "presentation/camera.h"
+#include "runner/runner.h"
+
 namespace qm {
 
 // Stand-in until the pipeline lands: the player stands at its start.
@@ -7,6 +11,11 @@ void Player::create() {
     PosX = x;
     PosY = y - RadiusY - 1;
     sprite_index = IdleSprite;
+    // The camera starts on the player.
+    if (Camera* camera = find<Camera>()) {
+        camera->PosX = PosX - global.Width / 2;
+        camera->PosY = PosY - global.Height / 2 + 16;
+    }
 }
 void Player::beginStep() {}
 void Player::endStep() {}
