@@ -5,6 +5,9 @@
 
 #include "framework/object_table.h"
 #include "framework/startup_screen.h"
+#include "level/boss.h"
+#include "level/sinking_platform.h"
+#include "level/wall_block.h"
 #include "player/player.h"
 #include "runner/game_data.h"
 
@@ -65,6 +68,65 @@ TEST_F(GameSprites, PlayerStandsOnTheFloorOfItsBox) {
         for (int x = 0; x < s->width; ++x)
             if (qm::pixel_alpha(s->frames[0].at(x, y)) != 0) lowest = y;
     EXPECT_EQ(lowest - s->yorigin, 19);
+}
+
+// The lowest drawn row of an image, -1 when it is empty.
+int lowest_row(const qm::Sprite& s, int image) {
+    int lowest = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (qm::pixel_alpha(s.frames[static_cast<std::size_t>(image)].at(x, y)) != 0) lowest = y;
+    return lowest;
+}
+
+struct LevelSprite {
+    int index;
+    const char* name;
+    int width, height, xorigin, yorigin, images;
+    bool onTheGround;  // every image stands on the bottom row (the jump's are in the air)
+};
+
+// The boss stands on the floor its probe finds 19.5 px below its centre, so its feet are on the
+// row 19 below the origin; the platform's and the wall block's pictures are their solid boxes
+// (64 x 20 and 16 x 64 round the origin); the wall block has images 1 to 4 for its looks.
+TEST_F(GameSprites, LevelObjectsAreTheSizeOfTheirBoxes) {
+    using qm::Boss;
+    const LevelSprite sprites[] = {
+        {Boss::BossWalkSprite, "BossWalkSprite", 48, 44, 24, 24, 4, true},
+        {Boss::BossJumpSprite, "BossJumpSprite", 48, 44, 24, 24, 3, false},
+        {Boss::BossHurtSprite, "BossHurtSprite", 48, 44, 24, 24, 2, true},
+        {Boss::BossBorderSprite, "BossBorderSprite", 48, 44, 24, 24, 2, true},
+        {Boss::BossDeathSprite, "BossDeathSprite", 48, 44, 24, 24, 8, true},
+        {qm::SinkingPlatform::PlatformSprite, "PlatformSprite", 64, 20, 32, 10, 1, true},
+        {qm::WallBlock::WallSprite, "WallBlockSprite", 16, 64, 8, 32, 5, true},
+    };
+    for (const LevelSprite& l : sprites) {
+        const qm::Sprite* s = data_.sprite(l.index);
+        ASSERT_NE(s, nullptr) << l.name;
+        EXPECT_EQ(s->name, l.name);
+        EXPECT_EQ(s->width, l.width) << l.name;
+        EXPECT_EQ(s->height, l.height) << l.name;
+        EXPECT_EQ(s->xorigin, l.xorigin) << l.name;
+        EXPECT_EQ(s->yorigin, l.yorigin) << l.name;
+        EXPECT_EQ(s->number(), l.images) << l.name;
+        for (int image = 0; image < s->number(); ++image) {
+            if (l.onTheGround) EXPECT_EQ(lowest_row(*s, image), s->height - 1) << l.name << " image " << image;
+            else EXPECT_GE(lowest_row(*s, image), 0) << l.name << " image " << image;
+        }
+    }
+    const qm::Sprite* walk = data_.sprite(Boss::BossWalkSprite);
+    EXPECT_EQ(walk->height - 1 - walk->yorigin, 19);
+}
+
+// Struck, the boss bounces at Ysp -7 under gravity 0.21875: after n of its steps Ysp is
+// -7 + 0.21875 n and it has moved -7n + 0.109375 n (n - 1). Ysp first exceeds 3 at n = 46, when the
+// death images start at 4 frames each (image k from step 46 + 4k); it is back at its height at
+// n = 65 and inside the floor by step 66. The last image, which ends its fall, must come later.
+TEST_F(GameSprites, TheBossLandsBeforeItsLastDeathImage) {
+    const qm::Sprite* death = data_.sprite(qm::Boss::BossDeathSprite);
+    ASSERT_NE(death, nullptr);
+    const int lastImageStep = 46 + 4 * (death->number() - 1);
+    EXPECT_GT(lastImageStep, 66);
 }
 
 }  // namespace
