@@ -20,6 +20,7 @@
 #include "runner/audio_mixer.h"
 #include "runner/platform_headless.h"
 #include "runner/runner.h"
+#include "tests/audio_test_room.h"
 #include "tests/save_folder.h"
 
 namespace qm {
@@ -43,19 +44,12 @@ struct AudioUnderTest : Audio {
     static inline std::function<void()> registrations;
 };
 
-// Posts the test's commands in its step (before the Audio end step of the same frame) and
-// records what the Audio end step left, in its own end step (after the Audio's).
-struct Poster : Instance {
-    static constexpr int kObject = 20;
-    Poster() : Instance(kObject) {}
-    void step() override {
-        const auto it = actions.find(rt().frame());
-        if (it != actions.end()) it->second();
-    }
+// Posts the test's commands and records what the Audio end step left, in its own end step
+// (after the Audio's).
+struct Poster : testing::CommandPoster {
     void endStep() override {
         if (record) record(rt().frame());
     }
-    static inline std::map<std::int64_t, std::function<void()>> actions;
     static inline std::function<void(std::int64_t)> record;
 };
 
@@ -98,14 +92,7 @@ protected:
 
         objects.add<AudioUnderTest>("Audio");
         objects.add<Poster>("Poster");
-        RoomData room;
-        room.index = 0;
-        room.name = "TestRoom";
-        room.file = "test.tmj";
-        room.width = 320;
-        room.height = 224;
-        room.instances = {PlacedInstance{obj::Audio, "Audio"}, PlacedInstance{Poster::kObject, "Poster"}};
-        data.rooms.push_back(room);
+        data.rooms.push_back(testing::audio_test_room());
     }
     void TearDown() override {
         runner.reset();

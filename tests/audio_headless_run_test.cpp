@@ -10,6 +10,7 @@
 #include "runner/audio_mixer.h"
 #include "runner/sound_decoder.h"
 #include "tests/game_run.h"
+#include "tests/sound_checks.h"
 
 namespace qm {
 namespace {
@@ -100,6 +101,46 @@ TEST_F(HeadlessAudioRun, TheLoopPointPassesWithoutAGapOrAClick) {
     };
     const std::size_t seam = start + loopFrames;
     EXPECT_LE(largestStep(seam - 480, seam + 480), largestStep(start, seam - 480) + kLsb);
+}
+
+// A run through the stage with the effects its moves play over the music: running, jumping,
+// rolling, skidding to a stop. The output never reaches full scale and carries no offset.
+TEST_F(HeadlessAudioRun, AStageRunWithItsEffectsNeitherClipsNorCarriesAnOffset) {
+    const fs::path input = root / "moves.txt";
+    testing::write_file(input,
+                        "60 Right\n90 Right A\n100 Right\n130 Right A\n140 Right\n170 Right Down\n200 Right\n"
+                        "230 Left\n260 Left A\n270 Left\n300\n330 A\n340\n");
+    const fs::path out = root / "run.wav";
+    const testing::ProgramExit e = testing::run_game(
+        root, {"--frames", "420", "--input", input.string(), "--audio-out", out.string()});
+    ASSERT_TRUE(e.exited && e.status == 0) << e.err;
+    const SoundBuffer run = decode_sound_file(out, kRate);
+    ASSERT_EQ(run.frames(), 420 * kFrameSamples);
+    EXPECT_LT(testing::peak_of(run), testing::kFullScale);
+    for (std::size_t c = 0; c < 2; ++c) EXPECT_LT(std::fabs(testing::mean_of(run, c)), 0.002) << "channel " << c;
+}
+
+// Every sound the game has, as the build makes it: no standing offset, and it starts from
+// silence; an effect also ends in silence. (The tunes end as they begin, see below.)
+TEST(GameSounds, EverySoundStartsFromSilenceAndCarriesNoOffset) {
+    const struct {
+        const char* file;
+        bool effect;
+    } sounds[] = {{"stage_theme.wav", false}, {"boss_music.wav", false}, {"hit.wav", true},  {"hit_guard.wav", true},
+                  {"jump.wav", true},         {"roll.wav", true},        {"skid.wav", true}, {"ending.wav", true}};
+    constexpr double kNearSilence = 0.01;  // -40 dB
+    for (const auto& sound : sounds) {
+        SCOPED_TRACE(sound.file);
+        const SoundBuffer b = decode_sound_file(fs::path(QM_DATA_DIR) / "sounds" / sound.file, kRate);
+        ASSERT_GT(b.frames(), 1u);
+        for (std::size_t c = 0; c < 2; ++c) {
+            EXPECT_LT(std::fabs(testing::mean_of(b, c)), 0.001) << "channel " << c;
+            EXPECT_LT(std::fabs(b.samples[c]), kNearSilence) << "channel " << c;
+            if (sound.effect) {
+                EXPECT_LT(std::fabs(b.samples[b.samples.size() - 2 + c]), kNearSilence) << "channel " << c;
+            }
+        }
+    }
 }
 
 TEST(GameTunes, BothTunesLastHalfAMinuteAndEndAsTheyBegin) {

@@ -6,11 +6,14 @@
 // A pattern name may carry a transposition in semitones: "bass_root-3". An instrument's
 // "delay_steps" plays its track that many steps late (an echo of another track).
 //
-// The tune is rendered round a circle (a note that rings past the end sounds at the start), then
-// its first `loop_tail` seconds are added at the end once more, so a player that jumps from
-// length - loop_tail back to 0 carrying the overshoot hears no seam.
+// Every note is held and released within the song: one that would ring past its end is let go
+// early enough to fall silent at the end, and an echo that would start past it is left out. So
+// nothing of the last bar sounds at the start, where the first play would hear it come out of
+// silence. The song's first `loop_tail` seconds are then added at its end once more, so a
+// player that jumps from length - loop_tail back to 0 carrying the overshoot hears no seam.
 //
 //   music_sequencer <score.json> <out.wav>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -76,6 +79,16 @@ std::size_t frame_of(const Score& s, std::size_t step) {
     return static_cast<std::size_t>(std::llround(static_cast<double>(step) * s.stepSeconds * synth::kRate));
 }
 
+// Plays one note so that it has died away by the song's end: the gate is shortened to leave
+// room for the release, and where even the release does not fit, the release too.
+void render_within_song(const synth::Patch& p, synth::Buffer& out, std::size_t at, double gate, double freq = 0) {
+    if (at >= out.frames()) return;
+    const double room = static_cast<double>(out.frames() - at) / synth::kRate;
+    synth::Patch fitted = p;
+    fitted.release = std::min(std::max(p.release, 0.0), room);
+    render(fitted, out, at, std::min(gate, room - fitted.release), freq);
+}
+
 void render_melodic(const Score& s, const synth::Patch& p, const std::vector<std::pair<std::string, int>>& steps,
                     std::size_t delaySteps, synth::Buffer& out) {
     std::size_t i = 0;
@@ -90,7 +103,7 @@ void render_melodic(const Score& s, const synth::Patch& p, const std::vector<std
         const double gate = static_cast<double>(held) * s.stepSeconds;
         std::istringstream chord(token);
         for (std::string note; std::getline(chord, note, '+');)
-            synth::render(p, out, frame_of(s, i + delaySteps) % out.frames(), gate, synth::note_frequency(note, transpose));
+            render_within_song(p, out, frame_of(s, i + delaySteps), gate, synth::note_frequency(note, transpose));
         i += held;
     }
 }
@@ -102,7 +115,7 @@ void render_drums(const Score& s, const std::map<char, synth::Patch>& kit,
         for (char key : steps[i].first) {
             const auto it = kit.find(key);
             if (it == kit.end()) throw std::runtime_error(std::string("unknown drum \"") + key + "\"");
-            synth::render(it->second, out, frame_of(s, i), it->second.length);
+            render_within_song(it->second, out, frame_of(s, i), it->second.length);
         }
     }
 }
@@ -133,7 +146,6 @@ int main(int argc, char** argv) {
         const json& song = score.at("song");
 
         synth::Buffer out;
-        out.circular = true;
         const std::size_t totalSteps = song.size() * static_cast<std::size_t>(s.stepsPerBar);
         out.samples.assign(frame_of(s, totalSteps) * 2, 0.0f);
         const double loopTail = score.value("loop_tail", 0.2);
@@ -146,6 +158,7 @@ int main(int argc, char** argv) {
             render_melodic(s, patch, track_steps(s, song, track), delay, out);
         }
         for (const auto& [track, kit] : s.kits) render_drums(s, kit, track_steps(s, song, track), out);
+        synth::remove_offset(out, true);
         synth::normalise(out, score.value("peak", 0.85));
 
         const std::vector<float> head(out.samples.begin(), out.samples.begin() + static_cast<long>(tail * 2));

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Silence after the last note, in which the offset filter settles back to 0 before the end.
+constexpr double kSettleSeconds = 0.1;
+
 struct Note {
     double start;
     double gate;
@@ -53,9 +56,10 @@ int main(int argc, char** argv) {
             }
         }
         synth::Buffer out;
-        out.samples.assign(static_cast<std::size_t>(end * synth::kRate + 1) * 2, 0.0f);
+        out.samples.assign(static_cast<std::size_t>((end + kSettleSeconds) * synth::kRate + 1) * 2, 0.0f);
         for (const auto& [p, note] : parts)
             synth::render(p, out, static_cast<std::size_t>(note.start * synth::kRate), note.gate, note.freq);
+        synth::remove_offset(out, false);
         synth::normalise(out, effect.value("peak", 0.9));
         synth::write_wav(argv[2], out);
     } catch (const std::exception& e) {

@@ -16,6 +16,9 @@ namespace synth {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// The corner of the offset filter: well below the lowest note (a kick's 40 Hz), so it takes the
+// offset and leaves the sound.
+constexpr double kOffsetCorner = 8;
 
 Wave wave_from_name(const std::string& name, const std::string& where) {
     static const std::map<std::string, Wave> names{{"square", Wave::Square}, {"triangle", Wave::Triangle},
@@ -91,11 +94,8 @@ void render(const Patch& p, Buffer& out, std::size_t at, double gate, double fre
     std::uint32_t noiseState = p.seed * 2654435761u + 1;
     double noiseValue = 0;
     for (std::size_t i = 0; i < total; ++i) {
-        std::size_t k = at + i;
-        if (k >= frames) {
-            if (!out.circular || frames == 0) break;
-            k %= frames;
-        }
+        const std::size_t k = at + i;
+        if (k >= frames) break;
         const double t = static_cast<double>(i) / kRate;
         const double u = std::min(t / sweepTime, 1.0);
         double f = p.sweepExp ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
@@ -107,7 +107,8 @@ void render(const Patch& p, Buffer& out, std::size_t at, double gate, double fre
         phase -= std::floor(phase);
         double s = 0;
         switch (p.wave) {
-            case Wave::Square: s = phase < p.duty ? 1 : -1; break;
+            // High for `duty` of a cycle and low for the rest, about its own mean.
+            case Wave::Square: s = (phase < p.duty ? 1 : -1) - (2 * p.duty - 1); break;
             case Wave::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
             case Wave::Saw: s = 2 * phase - 1; break;
             case Wave::Sine: s = std::sin(kTwoPi * phase); break;
@@ -140,6 +141,30 @@ double note_frequency(const std::string& name, int transpose) {
     const int octave = name[i] - '0';
     const int midi = 12 * (octave + 1) + semitone + transpose;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+void remove_offset(Buffer& b, bool looped) {
+    // One pole and one zero at 0 Hz: y[n] = x[n] - x[n-1] + r y[n-1], its corner at kOffsetCorner.
+    const double r = 1 - kTwoPi * kOffsetCorner / kRate;
+    const std::size_t frames = b.frames();
+    for (std::size_t c = 0; c < 2; ++c) {
+        double previousIn = 0, previousOut = 0;
+        // A loop goes round once to settle the filter as the end leaves it, then once for real.
+        if (looped && frames > 0) {
+            previousIn = b.samples[2 * (frames - 1) + c];
+            for (std::size_t i = 0; i < frames; ++i) {
+                const double x = b.samples[2 * i + c];
+                previousOut = x - previousIn + r * previousOut;
+                previousIn = x;
+            }
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double x = b.samples[2 * i + c];
+            previousOut = x - previousIn + r * previousOut;
+            previousIn = x;
+            b.samples[2 * i + c] = static_cast<float>(previousOut);
+        }
+    }
 }
 
 void normalise(Buffer& b, double peak) {

@@ -44,13 +44,19 @@ Patch patch_from_json(const nlohmann::json& j, const std::string& where);
 // A stereo buffer of float samples at kRate, interleaved.
 struct Buffer {
     std::vector<float> samples;
-    bool circular = false;  // writes past the end wrap round to the start
     std::size_t frames() const { return samples.size() / 2; }
 };
 
 // Adds one note of the patch to the buffer: starting at sample frame `at`, held for `gate`
-// seconds, then released. `freq` replaces the patch's own frequency when above 0.
+// seconds, then released; what would ring past the buffer's end is left out. `freq` replaces the
+// patch's own frequency when above 0. Every wave swings round 0 (a square of any duty too), so a
+// note adds no offset to the sound.
 void render(const Patch& p, Buffer& out, std::size_t at, double gate, double freq = 0);
+
+// Takes out what is left of a standing offset (the slow part an envelope gives a note) with a
+// gentle high-pass below hearing. A `looped` buffer is filtered as the circle it plays as, so its
+// end runs into its start without a seam.
+void remove_offset(Buffer& b, bool looped);
 
 // Frequency of a note name: C4 is middle C, A4 440 Hz; sharps '#', flats 'b' (C#5, Bb3).
 // Throws std::runtime_error for a name it cannot read.
