@@ -142,6 +142,10 @@ public:
     void PlayerDisplay();
 };
 
+// The floor side an angle lies in by the angle bands (a ground step, and a landing that grips the
+// tiles); an angle in a gap between the bands keeps `current`.
+int floor_mode_for_angle(Real angle, int current);
+
 // Hurts or kills the player: the one way in for every hurt and kill.
 void player_damage(Real isFlame, Real isThunder, Real instantKill);
 

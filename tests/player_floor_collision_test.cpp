@@ -1,0 +1,357 @@
+// The grounded player's floor collision: which side its floor lies on, following the floor on
+// slopes and in each floor mode, losing it, and the tile-grip and speed-tolerance options.
+//
+// Standing box: RX 9, RY 19 unless a case says otherwise. Every distance below is worked out from
+// the sensor rules: a downward sensor at y over a tile whose column is h high, found in the tile
+// starting at `base`, gives base + 15 - h - y; an upward one y - (base + h); a rightward one
+// base + 15 - w - x; a leftward one x - (base + w).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "player/player.h"
+#include "tests/player_terrain.h"
+
+namespace qm {
+namespace {
+
+using testing::kBox;
+using testing::PlayerTerrain;
+
+// A 1:1 slope rising right from the bottom left corner: tile (c, 7 - c) is '/', full below. The
+// last free pixel of column x is y = 126 - x (tile row r = 7 - c, column k = x - 16c:
+// 16r + 15 - (k + 1) = 126 - x). Mirrored, rising left: last free pixel y = x - 1.
+const std::vector<std::string> kSlopeRight = {
+    "......./", "....../#", "...../##", "..../###", ".../####", "../#####", "./######", "/#######",
+};
+const std::vector<std::string> kSlopeLeft = {
+    "\\.......", "#\\......", "##\\.....", "###\\....", "####\\...", "#####\\..", "######\\.", "#######\\",
+};
+
+// Flat ground: rows 4 and 5 full, the last free pixel row y 63.
+const std::vector<std::string> kFlat = {
+    "......", "......", "......", "......", "######", "######",
+};
+
+struct FloorCase : testing::NamedCase {
+    const std::vector<std::string>* map;
+    int mode;
+    double angle;
+    double posX, posY, xsp, ysp;
+    // expected
+    int mode2;
+    double posX2, posY2, angle2;
+    bool grounded;
+};
+
+
+class FloorFollow : public PlayerTerrain, public ::testing::WithParamInterface<FloorCase> {};
+
+// Each case: where the feet are, what the nearer foot finds, and the move it makes.
+//  Flat, feet at y 60 (PosY 41): both feet 64 + 15 - 16 - 60 = 3 (flat 360); Xsp 0: tolerance
+//    min(abs(floor 0) + 4, 14) = 4, so 3 snaps: PosY 44.
+//  Flat, feet at y 58 (PosY 39): 5 > 4, the floor is lost; no move.
+//  Flat, Xsp -0.5: floor(-0.5) = -1, tolerance 5: 5 snaps (PosY 44); Xsp 0.5: floor 0, tolerance 4.
+//  Flat, feet 14 px inside (y 77, PosY 58): the tile above is empty, so 64 + 15 - 16 - 77 = -14
+//    snaps back to PosY 44. Feet 15 inside (y 78, PosY 59): -15 < -14, left where it is. (At Angle
+//    360: the grip probes, 10 px above the feet, lie inside the ground too, but a flat block
+//    seen sideways is 90 or 270, and 90 - 0 and 360 - 270 are not below 45.)
+//  Slope right, PosX 60 (feet x 51, 69), feet y 55 (PosY 36): left 126 - 51 - 55 = 20, right
+//    126 - 69 - 55 = 2 (45): right is nearer; Xsp 2.83: tolerance 6; PosY 38, Angle 45.
+//  Slope left, PosX 68 (feet x 59, 77), feet y 56 (PosY 37): left 59 - 1 - 56 = 2 (315), right
+//    76 - 56 = 20; Xsp -2.83: floor -3, tolerance 7; PosY 39, Angle 315.
+//  Box, right wall: PosX 89 (feet x 108, at y 60 +- 9), 112 + 15 - 16 - 108 = 3, flat seen right
+//    = 90: PosX 92. Ysp -4: tolerance min(4 + 4, 14) = 8.
+//  Box, ceiling: PosY 37 (head y 18), upward 18 - (0 + 16) = 2, flat seen up = 180: PosY 35.
+//  Box, left wall: PosX 38 (feet x 19), leftward 19 - (0 + 16) = 3, flat seen left = 270: PosX 35.
+//  Box, floor: PosY 91 (feet y 110): 112 + 15 - 16 - 110 = 1: PosY 92.
+const FloorCase kFloorCases[] = {
+    {"FlatSnapsWithinTolerance", &kFlat, Floor, 0, 40, 41, 0, 0, Floor, 40, 44, 360, true},
+    {"FlatLostBeyondTolerance", &kFlat, Floor, 0, 40, 39, 0, 0, Floor, 40, 39, 0, false},
+    {"NegativeSpeedWidensTolerance", &kFlat, Floor, 0, 40, 39, -0.5, 0, Floor, 40, 44, 360, true},
+    {"PositiveFractionKeepsFour", &kFlat, Floor, 0, 40, 39, 0.5, 0, Floor, 40, 39, 0, false},
+    {"FourteenDeepSnapsBack", &kFlat, Floor, 360, 40, 58, 0, 0, Floor, 40, 44, 360, true},
+    {"FifteenDeepIsLeftAlone", &kFlat, Floor, 360, 40, 59, 0, 0, Floor, 40, 59, 360, true},
+    {"SlopeRisingRight", &kSlopeRight, Floor, 45, 60, 36, 2.83, -2.83, Floor, 60, 38, 45, true},
+    {"SlopeRisingLeft", &kSlopeLeft, Floor, 315, 68, 37, -2.83, -2.83, Floor, 68, 39, 315, true},
+    {"BoxFloor", &kBox, Floor, 360, 60, 91, 3, 0, Floor, 60, 92, 360, true},
+    {"BoxRightWall", &kBox, RightWall, 90, 89, 60, 0, -4, RightWall, 92, 60, 90, true},
+    {"BoxCeiling", &kBox, Ceiling, 180, 60, 37, -4, 0, Ceiling, 60, 35, 180, true},
+    {"BoxLeftWall", &kBox, LeftWall, 270, 38, 60, 0, 4, LeftWall, 35, 60, 270, true},
+};
+
+TEST_P(FloorFollow, SnapsOrLetsGo) {
+    const FloorCase& c = GetParam();
+    build(*c.map);
+    Player& p = playerAt(c.posX, c.posY, c.angle, true);
+    p.CollisionMode = {Real(c.mode), 0};
+    p.Xsp = c.xsp;
+    p.Ysp = c.ysp;
+    p.Pushing = true;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], c.mode2);
+    EXPECT_EQ(p.PosX, c.posX2);
+    EXPECT_EQ(p.PosY, c.posY2);
+    EXPECT_EQ(p.Angle, c.angle2);
+    EXPECT_EQ(p.Grounded, c.grounded);
+    EXPECT_EQ(p.Pushing, c.grounded) << "losing the floor stops the push";
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, FloorFollow, ::testing::ValuesIn(kFloorCases), testing::CaseName());
+
+class GroundFloorCollision : public PlayerTerrain {
+protected:
+    Player& standOnFlat(double posY) {
+        build(kFlat);
+        Player& p = playerAt(40, posY, 0, true);
+        return p;
+    }
+};
+
+// Without the speed tolerance the floor may drop 14 px: feet y 49 (PosY 30), 64 + 15 - 16 - 49 =
+// 14 snaps; feet y 48, 15, is lost. With it (Xsp 0), 14 is far beyond 4.
+TEST_F(GroundFloorCollision, FixedToleranceWithoutPennik) {
+    Player& p = standOnFlat(30);
+    global.PennikFloorCollision = false;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.PosY, 44);
+
+    p.PosY = 29;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_FALSE(p.Grounded);
+    EXPECT_EQ(p.PosY, 29);
+
+    p.Grounded = true;
+    p.PosY = 30;
+    global.PennikFloorCollision = true;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_FALSE(p.Grounded);
+}
+
+// Xsp 12: min(12 + 4, 14) = 14, the same 14-px reach as without the option.
+TEST_F(GroundFloorCollision, FastSpeedToleranceIsCappedAtFourteen) {
+    Player& p = standOnFlat(30);
+    p.Xsp = 12;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.PosY, 44);
+    p.PosY = 29;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_FALSE(p.Grounded);
+}
+
+TEST_F(GroundFloorCollision, StickToConvexNeverLetsGo) {
+    // Feet y 39: row 2 is empty, the sensor looks one tile on (row 3, empty too) and reports the end
+    // of it, 48 + 15 - 0 - 39 = 24, with no shape; far beyond any tolerance, but taken as it is.
+    Player& p = standOnFlat(20);
+    p.StickToConvex = true;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.PosY, 44);
+    EXPECT_EQ(p.Angle, noone);
+}
+
+TEST_F(GroundFloorCollision, OnAnObjectOrWithoutCollisionNothingChanges) {
+    for (const bool onObject : {true, false}) {
+        Player& p = standOnFlat(30);
+        p.CollisionMode = {Real(RightWall), 1};
+        if (onObject) p.OnObject = static_cast<double>(solidObject().id);
+        else p.AllowCollision = false;
+        run(&Player::PlayerGroundFloorCollision);
+        EXPECT_EQ(p.PosY, 30);
+        EXPECT_EQ(p.Angle, 0);
+        EXPECT_EQ(p.CollisionMode[0], RightWall);
+        EXPECT_EQ(p.CollisionMode[1], 1);
+        EXPECT_TRUE(p.Grounded);
+    }
+}
+
+TEST_F(GroundFloorCollision, LosingTheFloorWhileWalkingRestartsTheAnimation) {
+    for (const Real animation : {Real(AnimWalk), Real(AnimRoll)}) {
+        Player& p = standOnFlat(10);
+        p.Animation = animation;
+        p.image_index = 3;
+        p.Obj_AnimDuration = Real(5);
+        p.Obj_AnimTimer = 2;
+        run(&Player::PlayerGroundFloorCollision);
+        EXPECT_FALSE(p.Grounded);
+        if (animation == AnimWalk) {
+            EXPECT_EQ(p.image_index, 0);
+            EXPECT_EQ(p.Obj_AnimTimer, 6);  // the duration 5, plus 1
+        } else {
+            EXPECT_EQ(p.image_index, 3);
+            EXPECT_EQ(p.Obj_AnimTimer, 2);
+        }
+    }
+}
+
+// Both feet the same distance away: the left foot's angle. At PosX 24 the left foot (x 15) stands
+// on column 15 of '/', 16 high (45), the right one (x 33) on a full block (360); feet y 47, both
+// 48 + 15 - 16 - 47 = 0. 45 lies no more than 45 from Angle 0, so no quarter snap.
+TEST_F(GroundFloorCollision, TieTakesTheLeftFoot) {
+    build({"....", "....", "....", "/###", "####"});
+    Player& p = player();
+    p.Grounded = true;
+    p.PosX = 24;
+    p.PosY = 28;  // feet x 15 and 33, y 47
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.PosY, 28);
+    EXPECT_EQ(p.Angle, 45);
+
+    // Mirrored: the right foot (x 48) on '\' reads its column 15 - 0, 16 high (315); the left
+    // foot (x 30) on a full block (360) wins the tie.
+    build({"....", "....", "....", "###\\", "####"});
+    Player& q = player();
+    q.Grounded = true;
+    q.PosX = 39;
+    q.PosY = 28;  // feet x 30 and 48
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(q.Angle, 360);
+}
+
+// The angle bands that choose the floor side without tile grip, literal bounds included.
+struct BandCase : testing::NamedCase {
+    double angle;
+    int expected;  // -1: the side stays
+};
+class FloorModeBands : public ::testing::TestWithParam<BandCase> {};
+
+const BandCase kBands[] = {
+    {"Zero", 0, Floor},
+    {"FortyFive", 45, Floor},
+    {"JustOverFortyFiveIsAGap", 45.0001, -1},
+    {"TileAngleBelowBandIsAGap", 46.40625, -1},
+    {"RightWallFrom", 46.41, RightWall},
+    {"RightWallTo", 133.59, RightWall},
+    {"TileAngleAboveBandIsAGap", 133.59375, -1},
+    {"CeilingFrom", 135, Ceiling},
+    {"CeilingTo", 225, Ceiling},
+    {"TileAngleBelowLeftWallIsAGap", 226.40625, -1},
+    {"LeftWallFrom", 226.41, LeftWall},
+    {"LeftWallTo", 313.59, LeftWall},
+    {"TileAngleAboveLeftWallIsAGap", 313.59375, -1},
+    {"ThreeFifteen", 315, Floor},
+    {"ThreeSixty", 360, Floor},
+    {"WithinToleranceOfFortyFive", 45.000005, Floor},
+};
+
+TEST_P(FloorModeBands, ChooseTheSide) {
+    const BandCase& c = GetParam();
+    for (const int current : {Floor, RightWall, Ceiling, LeftWall})
+        EXPECT_EQ(floor_mode_for_angle(c.angle, current), c.expected < 0 ? current : c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, FloorModeBands, ::testing::ValuesIn(kBands), testing::CaseName());
+
+// Without tile grip the step takes the side from the bands before it senses: on the box's right
+// wall at Angle 90 a player still marked Floor becomes RightWall and follows the wall (as in the
+// right wall case above: PosX 89 -> 92).
+TEST_F(GroundFloorCollision, WithoutTileGripTheAngleChoosesTheSide) {
+    build(kBox);
+    global.BetterPlayerTileGrip = false;
+    Player& p = playerAt(89, 60, 90, true);
+    p.CollisionMode = {Real(Floor), 1};
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], RightWall);
+    EXPECT_EQ(p.CollisionMode[1], 1) << "nothing but tile grip clears JustLanded";
+    EXPECT_EQ(p.PosX, 92);
+    EXPECT_EQ(p.Angle, 90);
+
+    // With tile grip the same player keeps Floor (no probe reaches into the wall: probe A at
+    // (89 + 17, 69) looks right, 112 + 15 - 16 - 106 = 5) and its feet (y 79) find nothing within
+    // the next tile: 80 + 15 - 0 - 79 = 16, beyond the tolerance of 4.
+    build(kBox);
+    Player& q = playerAt(89, 60, 90, true);
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(q.CollisionMode[0], Floor);
+    EXPECT_FALSE(q.Grounded);
+}
+
+// Tile grip on flat ground with a 2:1 slope tile ahead: floor row 5 (y 80 ..), 'S' in column 6 of
+// row 4 (x 96 .. 111), full blocks beyond it. PosX 86, PosY 60 (feet x 77 and 95 at y 79, on the
+// floor: distance 0). Probe A at (86 + 17, 60 + 9) = (103, 69): row 4 local row 5, 'S' is 11
+// wide there (columns 5 .. 15 reach 12 .. 16 >= 11), base 96: 96 + 15 - 11 - 103 = -3, angle
+// 63.28125. Probe B at (69, 69) looks left over empty tiles: no grip.
+//  Angle 360: 63.28125 - (360 mod 360) = 63.28 >= 45, stays Floor.
+//  Angle 20: 43.28 < 45: RightWall.
+//  Angle 18.28125: exactly 45, stays Floor; 18.3: 44.98, RightWall.
+// After a switch to RightWall the feet look right from (105, 69) and (105, 51): the first finds
+// 96 + 15 - 11 - 105 = -5 at 63.28125 (within 45 of the current angle: no quarter snap), the second
+// nothing near (22): PosX 86 - 5 = 81, Angle 63.28125.
+const std::vector<std::string> kSteepAhead = {
+    "..........", "..........", "..........", "..........", "......S###", "##########",
+};
+
+struct GripCase : testing::NamedCase {
+    double angle;
+    int mode2;
+    double posX2, angle2;
+};
+class TileGrip : public PlayerTerrain, public ::testing::WithParamInterface<GripCase> {};
+
+const GripCase kGripCases[] = {
+    {"FlatAngleKeepsFloor", 360, Floor, 86, 360},
+    {"TwentyGripsTheSlope", 20, RightWall, 81, 63.28125},
+    {"ExactlyFortyFiveApartKeepsFloor", 18.28125, Floor, 86, 360},
+    {"JustUnderFortyFiveApartGrips", 18.3, RightWall, 81, 63.28125},
+};
+
+TEST_P(TileGrip, SwitchesByTheProbeAhead) {
+    const GripCase& c = GetParam();
+    build(kSteepAhead);
+    Player& p = playerAt(86, 60, c.angle, true);
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], c.mode2);
+    EXPECT_EQ(p.PosX, c.posX2);
+    EXPECT_EQ(p.PosY, 60);
+    EXPECT_EQ(p.Angle, c.angle2);
+    EXPECT_TRUE(p.Grounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, TileGrip, ::testing::ValuesIn(kGripCases), testing::CaseName());
+
+// The frame after a tile-grip landing keeps the landing's side without probing, and clears the
+// flag; the next frame probes again.
+TEST_F(GroundFloorCollision, JustLandedSkipsTheProbesOnce) {
+    build(kSteepAhead);
+    Player& p = playerAt(86, 60, 20, true);
+    p.CollisionMode = {Real(Floor), 1};
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], Floor);
+    EXPECT_EQ(p.CollisionMode[1], 0);
+    EXPECT_EQ(p.Angle, 360);  // the flat floor under both feet
+    p.Angle = 20;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], RightWall);
+}
+
+// Behind the player a mirrored 2:1 slope: 'Z' in column 3 of row 4 (x 48 .. 63) rises to the left.
+// PosX 74, PosY 60: probe B at (74 - 17, 69) = (57, 69); 'Z' is 11 wide in its row 5 (as 'S'),
+// leftward 57 - (48 + 11) = -2, angle 360 - 63.28125 = 296.71875. Probe A at (91, 69) finds
+// nothing (20). The test is Angle - r: at Angle 0 that is -296.7, below 45: LeftWall. At Angle
+// 360 it is 63.28 (360 is not reduced in this test): Floor stays.
+// Both probes: 'S' in column 5 too (x 80 .. 95), PosX 72: A at (89, 69), 80 + 15 - 11 - 89 = -5
+// (63.28125), B at (55, 69), 55 - 59 = -4 (296.71875). At Angle 20, A gives 43.28 (RightWall) and B
+// -276.7 (LeftWall): B's side stands.
+TEST_F(GroundFloorCollision, TileGripBehindAndBothProbes) {
+    build({"..........", "..........", "..........", "..........", "...Z......", "##########"});
+    Player& p = playerAt(74, 60, 0, true);
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], LeftWall);
+
+    build({"..........", "..........", "..........", "..........", "...Z......", "##########"});
+    Player& q = playerAt(74, 60, 360, true);
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(q.CollisionMode[0], Floor);
+
+    build({"..........", "..........", "..........", "..........", "...Z.S####", "##########"});
+    Player& r = playerAt(72, 60, 20, true);
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(r.CollisionMode[0], LeftWall);
+}
+
+}  // namespace
+}  // namespace qm
