@@ -52,6 +52,22 @@ TEST(FontStrip, OneCellACharacterInTheStringsOrder) {
     EXPECT_EQ(strip.pixels, expected);
 }
 
+TEST(Picture, AWrappingPictureTilesAndBandsPaintOnlyTheirColours) {
+    const qm::Surface pic = qm::sprites::make_picture(kFixtures / "wrapped.picture");
+    constexpr Pixel kGreen = 0xFF00FF00u;
+    // Two rows, two bands: each row is one band's middle, so no dither reaches it.
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(pic.at(x, 0), kRed) << x;
+        EXPECT_EQ(pic.at(x, 1), kGreen) << x;
+    }
+    // The rect from x 3, two wide, covers column 3 and goes on at column 0.
+    for (int y = 2; y < 4; ++y) {
+        EXPECT_EQ(pic.at(3, y), kWhite);
+        EXPECT_EQ(pic.at(0, y), kWhite);
+        EXPECT_EQ(pic.at(1, y), kClear);
+    }
+}
+
 struct BadSource {
     const char* file;
     int line;

@@ -188,6 +188,48 @@ void gradient(Surface& dst, int top, int bottom, Pixel from, Pixel to, int bands
     }
 }
 
+// Rows top..bottom-1 shared evenly among the colours, in order, dithered where two meet. Unlike
+// a gradient it paints only the colours given, so a palette can name every one.
+void bands(Surface& dst, int top, int bottom, const std::vector<Pixel>& colours) {
+    const int n = static_cast<int>(colours.size());
+    const double rows = std::max(1, bottom - top);
+    for (int y = top; y < bottom; ++y) {
+        // Where the row lies between the middles of the bands.
+        const double along = std::clamp((y - top + 0.5) / rows * n - 0.5, 0.0, n - 1.0);
+        const int band = static_cast<int>(along);
+        const double frac = along - band;
+        for (int x = 0; x < dst.width; ++x) {
+            const int pick = std::min(n - 1, band + (frac * 16 > kBayer[y & 3][x & 3] + 0.5 ? 1 : 0));
+            put(dst, x, y, colours[static_cast<std::size_t>(pick)]);
+        }
+    }
+}
+
+// Reproducible random numbers for scattered marks, the same for one seed.
+class Scatter {
+public:
+    explicit Scatter(unsigned seed) : state_(seed) {}
+    std::uint32_t next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return (state_ >> 8) & 0xFFFFFF;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(std::max(1, n))); }
+
+private:
+    std::uint32_t state_;
+};
+
+// Short level strokes of `length` pixels at reproducible places (ripples on water, grass on a
+// moor); a stroke that runs off the right edge goes on at the left.
+void dashes(Surface& dst, int count, unsigned seed, int top, int bottom, int length, Pixel p) {
+    Scatter rnd(seed);
+    for (int i = 0; i < count; ++i) {
+        const int x = rnd.below(dst.width);
+        const int y = top + rnd.below(bottom - top);
+        for (int k = 0; k < length; ++k) put(dst, (x + k) % dst.width, y, p);
+    }
+}
+
 void disc(Surface& dst, int cx, int cy, int r, Pixel p) {
     for (int y = -r; y <= r; ++y)
         for (int x = -r; x <= r; ++x)
@@ -196,14 +238,10 @@ void disc(Surface& dst, int cx, int cy, int r, Pixel p) {
 
 // Single-pixel stars at reproducible places; every eighth one a small cross.
 void stars(Surface& dst, int count, unsigned seed, int top, int bottom, Pixel p) {
-    std::uint32_t state = seed;
-    const auto next = [&] {
-        state = state * 1103515245u + 12345u;
-        return (state >> 8) & 0xFFFFFF;
-    };
+    Scatter rnd(seed);
     for (int i = 0; i < count; ++i) {
-        const int x = static_cast<int>(next() % static_cast<std::uint32_t>(dst.width));
-        const int y = top + static_cast<int>(next() % static_cast<std::uint32_t>(std::max(1, bottom - top)));
+        const int x = rnd.below(dst.width);
+        const int y = top + rnd.below(bottom - top);
         put(dst, x, y, p);
         if (i % 8 != 7) continue;
         for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
@@ -343,7 +381,17 @@ struct PictureState {
     Colours colours;
     std::optional<GlyphSource> glyphs;
     TextStyle style;
+    bool wrap = false;  // shapes and art that cross a side edge go on at the other
 };
+
+// Runs a drawing at x, and, in a wrapping picture, one picture width either side of it too.
+template <class Draw>
+void each_copy(const PictureState& s, int x, Draw&& draw) {
+    draw(x);
+    if (!s.wrap) return;
+    draw(x - s.canvas.width);
+    draw(x + s.canvas.width);
+}
 
 void draw_picture_command(const Source& src, const Line& line, const std::vector<std::string>& w, PictureState& s) {
     const auto num = [&](std::size_t i, const char* what) { return whole_number(src, line, w[i], what); };
@@ -360,12 +408,24 @@ void draw_picture_command(const Source& src, const Line& line, const std::vector
         need_words(src, line, w, 6, "gradient TOP BOTTOM FROM-COLOUR TO-COLOUR BANDS");
         gradient(s.canvas, num(1, "TOP"), num(2, "BOTTOM"), colour(3), colour(4),
                  positive_number(src, line, w[5], "BANDS"));
+    } else if (op == "wrap") {
+        need_words(src, line, w, 1, "wrap");
+        s.wrap = true;
+    } else if (op == "bands") {
+        if (w.size() < 4) src.fail(line, "expected \"bands TOP BOTTOM COLOUR COLOUR...\"");
+        std::vector<Pixel> colours;
+        for (std::size_t i = 3; i < w.size(); ++i) colours.push_back(colour(i));
+        bands(s.canvas, num(1, "TOP"), num(2, "BOTTOM"), colours);
+    } else if (op == "dashes") {
+        need_words(src, line, w, 7, "dashes COUNT SEED TOP BOTTOM LENGTH COLOUR");
+        dashes(s.canvas, num(1, "COUNT"), static_cast<unsigned>(num(2, "SEED")), num(3, "TOP"), num(4, "BOTTOM"),
+               positive_number(src, line, w[5], "LENGTH"), colour(6));
     } else if (op == "rect") {
         need_words(src, line, w, 6, "rect X Y WIDTH HEIGHT COLOUR");
-        fill_rect(s.canvas, num(1, "X"), num(2, "Y"), num(3, "WIDTH"), num(4, "HEIGHT"), colour(5));
+        each_copy(s, num(1, "X"), [&](int x) { fill_rect(s.canvas, x, num(2, "Y"), num(3, "WIDTH"), num(4, "HEIGHT"), colour(5)); });
     } else if (op == "disc") {
         need_words(src, line, w, 5, "disc X Y RADIUS COLOUR");
-        disc(s.canvas, num(1, "X"), num(2, "Y"), num(3, "RADIUS"), colour(4));
+        each_copy(s, num(1, "X"), [&](int x) { disc(s.canvas, x, num(2, "Y"), num(3, "RADIUS"), colour(4)); });
     } else if (op == "stars") {
         need_words(src, line, w, 6, "stars COUNT SEED TOP BOTTOM COLOUR");
         stars(s.canvas, num(1, "COUNT"), static_cast<unsigned>(num(2, "SEED")), num(3, "TOP"), num(4, "BOTTOM"),
@@ -382,7 +442,7 @@ void draw_picture_command(const Source& src, const Line& line, const std::vector
         const int frame = placed == 5 ? num(4, "FRAME") : 0;
         if (frame < 0 || frame >= static_cast<int>(art.frames.size()))
             src.fail(line, w[1] + " has no frame " + std::to_string(frame));
-        stamp(s.canvas, art.frames[static_cast<std::size_t>(frame)], num(2, "X"), num(3, "Y"), mirror);
+        each_copy(s, num(2, "X"), [&](int x) { stamp(s.canvas, art.frames[static_cast<std::size_t>(frame)], x, num(3, "Y"), mirror); });
     } else if (op == "text") {
         const std::string text = rest_after(line.text, 5);
         if (w.size() < 6) src.fail(line, "expected \"text X Y SCALE left|centre TEXT\"");

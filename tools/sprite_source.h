@@ -17,14 +17,20 @@
 //             One image a character, side by side.
 //   .picture  a picture drawn from shapes, pixel art and text: "size W H", then, painted in order,
 //               gradient TOP BOTTOM FROM TO BANDS   rows TOP..BOTTOM-1 in BANDS dithered steps
+//               bands TOP BOTTOM COLOUR...          rows TOP..BOTTOM-1 in these colours, dithered
+//                                                   where they meet
 //               rect X Y W H COLOUR
 //               disc X Y RADIUS COLOUR
 //               stars COUNT SEED TOP BOTTOM COLOUR  scattered pixels, the same for one SEED
+//               dashes COUNT SEED TOP BOTTOM LENGTH COLOUR  scattered level strokes
 //               hills BASE A1 P1 A2 P2 PHASE COLOUR  ground under a skyline of two sine waves
 //                                                   (amplitudes A, periods P) round row BASE
 //               sprite FILE X Y [FRAME] [mirror]    a .sprite's frame with its top-left at X Y
 //               glyphs FILE                         the letters for text
 //               text X Y SCALE left|centre TEXT     the ink's top at Y; X its left or centre
+//               wrap                                from here on rects, discs and sprites that
+//                                                   cross a side edge go on at the other, so
+//                                                   the picture tiles side by side
 //               colours FILE                        the slot names of a .palette as colours
 //   .palette  a palette sprite: "rows N", then "slot SLOT NAME ROW1 [ROW2 ... ROWN]"; a row not
 //             given repeats the one before. The picture is N + 1 texels wide and 64 high: texel row
