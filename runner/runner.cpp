@@ -419,6 +419,24 @@ int Runner::layer_tilemap_get_id(std::string_view layerName) const {
     return -1;
 }
 
+int Runner::layer_create(Real depth, std::string_view name) {
+    TileLayer made;
+    made.name = std::string(name);
+    made.depth = to_int(depth);
+    tileLayers_.push_back(std::move(made));
+    return static_cast<int>(tileLayers_.size()) - 1;
+}
+
+Real Runner::layer_get_depth(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(tileLayers_.size())) return 0;
+    return tileLayers_[static_cast<std::size_t>(layer)].depth;
+}
+
+std::string Runner::layer_get_name(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(tileLayers_.size())) return {};
+    return tileLayers_[static_cast<std::size_t>(layer)].name;
+}
+
 const Tilemap* Runner::tilemap(int id) const {
     if (id < 0 || id >= static_cast<int>(tileLayers_.size())) return nullptr;
     return &tileLayers_[static_cast<std::size_t>(id)].map;

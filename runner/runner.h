@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/game_data.h"
@@ -136,6 +137,11 @@ public:
     TileData tilemap_get(int tilemapId, int column, int row) const;
     const Tilemap* tilemap(int tilemapId) const;
     std::vector<TileLayer>& tileLayers() { return tileLayers_; }
+    // A new layer of the room, with no tiles, at a depth; the room's own layers come first.
+    int layer_create(Real depth, std::string_view name);
+    // A layer's depth and name; 0 and "" for an id that names no layer.
+    Real layer_get_depth(int layer) const;
+    std::string layer_get_name(int layer) const;
 
     // --- views, surfaces, drawing state ----------------------------------------------------------
     Camera2D view_camera;  // view 0
@@ -246,6 +252,10 @@ template <class T>
 bool instance_exists() {
     return rt().find_first(T::kObject) != nullptr;
 }
+
+inline int layer_create(Real depth, std::string_view name) { return rt().layer_create(depth, name); }
+inline Real layer_get_depth(int layer) { return rt().layer_get_depth(layer); }
+inline std::string layer_get_name(int layer) { return rt().layer_get_name(layer); }
 
 inline int room() { return rt().room(); }
 inline int room_width() { return rt().room_width(); }
