@@ -40,6 +40,8 @@ public:
     static constexpr int kObject = obj::Player;
     static constexpr int IdleSprite = 34;
     static constexpr int kHistoryLength = 32;
+    // The fall of every airborne frame but a knock-back's.
+    static constexpr Real kGravity = 0.21875;
 
     Player() : Instance(kObject) {}
 
@@ -56,7 +58,7 @@ public:
     Real Xsp = 0, Ysp = 0, Gsp = 0;
     Real Angle = 0;
     Real SlopeGravity = 0;
-    Real Grv = 0.21875;
+    Real Grv = kGravity;
 
     // --- PhysicsConstants, written by PlayerPhysicsHandle ----------------------------------------
     Real Acc = 0, Dec = 0, Frc = 0, RollDec = 0, RollFrc = 0, AirAcc = 0, TopAcc = 0;
@@ -103,6 +105,8 @@ public:
     void PlayerPhysicsHandle();
     void PlayerPosition();
     void PlayerEnd();
+    // The last four steps of both ground branches.
+    void groundTail();
 
     // Ground movement and slopes (player_movement_ground.cpp).
     void PlayerSlopeResist();
@@ -145,6 +149,10 @@ public:
 // The floor side an angle lies in by the angle bands (a ground step, and a landing that grips the
 // tiles); an angle in a gap between the bands keeps `current`.
 int floor_mode_for_angle(Real angle, int current);
+
+class Input;
+// The Input's flags this frame: all clear in a room without an Input.
+const Input& player_input();
 
 // Hurts or kills the player: the one way in for every hurt and kill.
 void player_damage(Real isFlame, Real isThunder, Real instantKill);
