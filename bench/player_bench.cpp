@@ -1,0 +1,98 @@
+// The player's begin step, its whole physics pipeline, on the stage as the game builds it: running
+// at top speed along the start's flat floor, and running round the loop.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+
+#include "framework/input.h"
+#include "framework/object_table.h"
+#include "player/player.h"
+#include "runner/files.h"
+#include "runner/platform.h"
+#include "runner/platform_headless.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kStageRoom = 2;
+
+// The state a begin step reads and writes, to put the player back where a run began.
+struct Motion {
+    qm::Real PosX, PosY, Xsp, Ysp, Gsp, Angle, SlopeGravity, Grv, GroundLock, Facing, Animation;
+    qm::Real RadiusX, RadiusY, OnObject;
+    bool Grounded, Spinning, Jumping, Pushing, AirLock, IsFalling;
+    std::array<qm::Real, 2> CollisionMode;
+
+    explicit Motion(const qm::Player& p)
+        : PosX(p.PosX), PosY(p.PosY), Xsp(p.Xsp), Ysp(p.Ysp), Gsp(p.Gsp), Angle(p.Angle),
+          SlopeGravity(p.SlopeGravity), Grv(p.Grv), GroundLock(p.GroundLock), Facing(p.Facing),
+          Animation(p.Animation), RadiusX(p.RadiusX), RadiusY(p.RadiusY), OnObject(p.OnObject),
+          Grounded(p.Grounded), Spinning(p.Spinning), Jumping(p.Jumping), Pushing(p.Pushing),
+          AirLock(p.AirLock), IsFalling(p.IsFalling), CollisionMode(p.CollisionMode) {}
+    void restore(qm::Player& p) const {
+        p.PosX = PosX, p.PosY = PosY, p.Xsp = Xsp, p.Ysp = Ysp, p.Gsp = Gsp, p.Angle = Angle;
+        p.SlopeGravity = SlopeGravity, p.Grv = Grv, p.GroundLock = GroundLock, p.Facing = Facing;
+        p.Animation = Animation, p.RadiusX = RadiusX, p.RadiusY = RadiusY, p.OnObject = OnObject;
+        p.Grounded = Grounded, p.Spinning = Spinning, p.Jumping = Jumping, p.Pushing = Pushing;
+        p.AirLock = AirLock, p.IsFalling = IsFalling, p.CollisionMode = CollisionMode;
+    }
+};
+
+// The game on the stage with Right held from its start, run whole frames until `until` holds.
+struct StageRun {
+    std::unique_ptr<qm::Platform> platform = qm::make_headless_platform();
+    qm::ObjectTable objects = qm::make_object_table();
+    qm::GameData data;
+    std::unique_ptr<qm::Runner> runner;
+
+    template <class Until>
+    explicit StageRun(Until until) {
+        const auto saveDir = std::filesystem::temp_directory_path() / "quillmoor-bench";
+        std::filesystem::create_directories(saveDir);
+        qm::files_configure(QM_DATA_DIR, saveDir);
+        data = qm::GameData::load(QM_DATA_DIR, objects.names());
+        runner = std::make_unique<qm::Runner>(*platform, data, objects);
+        qm::install_creation_code(*runner);
+        runner->startGame();
+        qm::headless_set_input(*platform, [](std::int64_t, qm::InputDevices& d) { d.setKey(qm::vk::right, true); });
+        while (runner->room() != kStageRoom || !until(player())) {
+            runner->runFrame();
+            if (runner->frame() > 5000) throw std::runtime_error("the player never got there");
+        }
+    }
+    qm::Player& player() { return qm::the<qm::Player>(); }
+    void beginStep() { runner->event_perform(player(), qm::EventType::BeginStep); }
+};
+
+// `frames` begin steps from the saved state, over and over.
+void run_from(benchmark::State& state, StageRun& stage, int frames) {
+    const Motion start(stage.player());
+    int n = 0;
+    for (auto _ : state) {
+        stage.beginStep();
+        if (++n == frames) {
+            state.PauseTiming();
+            start.restore(stage.player());
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
+// Top speed on the flat floor between x 600 and 1000 (the ground rises after 1100).
+void BM_PlayerBeginStepFlat(benchmark::State& state) {
+    StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 600 && p.Gsp >= 6; });
+    run_from(state, stage, 60);
+}
+BENCHMARK(BM_PlayerBeginStepFlat);
+
+// From the foot of the loop, round it and out onto the floor beyond.
+void BM_PlayerBeginStepLoop(benchmark::State& state) {
+    StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 2420; });
+    run_from(state, stage, 120);
+}
+BENCHMARK(BM_PlayerBeginStepLoop);
+
+}  // namespace
