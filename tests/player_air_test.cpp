@@ -436,3 +436,64 @@ TEST(ResetOnFloor, IdleOnAnObjectAndInTheAirNothing) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// A ball dropping straight onto each kind of ground, in one whole frame. Over the floor row y 80
+// (last free row 79), a '/' slope in column 4 (x 64 .. 79, column k rises k + 1 px: surface row
+// 79 - k) and a '\' slope in column 5 (x 80 .. 95, column k 16 - k px high: surface row 64 + k).
+// The ball (7 x 14) starts the frame at PosY 50 with Ysp 5: it moves to 55 and Ysp becomes
+// 5.21875; its feet look down from row 69.
+//   '/' at x 72: feet at x 65 (last free 77, +8) and x 79 (last free 63, -6): the right foot
+//       lands it 6 px up, angle 45, the medium band: Gsp = -Ysp / 2 = -2.609375; PosY 49, and
+//       standing up 5 px, 44.
+//   '\' at x 88: feet at x 81 (last free 64, -5) and x 95 (last free 78, +9): the left foot, angle
+//       315, the steep band (46.41 .. 315): Xsp 0, Gsp = Ysp = 5.21875; PosY 50, standing 45.
+//   flat at x 40, from PosY 70 with Xsp 2: feet from row 89, both -10 (within Ysp + 8), angle
+//       360: Ysp 0, Gsp = Xsp = 2; PosY 65, standing 60.
+// The landing's drawing angle follows the ground in 35.16 .. 324.84 with SmoothRotation; the end
+// step's smooth turn, aimed the same way, then gives it as darctan2 does (-180 .. 180): 45, -45
+// for 315, and 0 for the upright 360.
+struct DropCase {
+    const char* name;
+    double posX, posY, xsp;
+    double angle, gsp, xspAfter, yspAfter, posYAfter, visualAngle;
+};
+class LandingOn : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(LandingOn, EachKindOfGround) {
+    const DropCase& c = GetParam();
+    testing::PlayerWorld w({"..........", "..........", "..........", "..........", "..../\\....", "##########"}, 40,
+                           20);
+    Player& p = w.player();
+    p.PosX = c.posX;
+    p.PosY = c.posY;
+    p.Xsp = c.xsp;
+    p.Ysp = 5;
+    p.Spinning = p.Jumping = true;
+    p.RadiusX = 7;
+    p.RadiusY = 14;
+    p.Animation = AnimRoll;
+    p.VisualAngle = 360;
+    w.frame();
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.Angle, c.angle);
+    EXPECT_NEAR(p.Gsp.value(), c.gsp, kTol);
+    EXPECT_NEAR(p.Xsp.value(), c.xspAfter, kTol);
+    EXPECT_NEAR(p.Ysp.value(), c.yspAfter, kTol);
+    EXPECT_NEAR(p.PosY.value(), c.posYAfter, kTol);
+    EXPECT_EQ(p.RadiusY, 19);
+    EXPECT_FALSE(p.Spinning || p.Jumping);
+    EXPECT_EQ(p.Animation, AnimWalk);
+    EXPECT_NEAR(p.VisualAngle.value(), c.visualAngle, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LandingOn, ::testing::Values(
+    DropCase{"SlopeRisingRight", 72, 50, 0, 45, -2.609375, 0, 5.21875, 44, 45},
+    DropCase{"SlopeRisingLeft", 88, 50, 0, 315, 5.21875, 0, 5.21875, 45, -45},
+    DropCase{"Flat", 40, 70, 2, 360, 2, 2, 0, 60, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm
