@@ -3,16 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
 #include <stdexcept>
 
-#include "framework/input.h"
-#include "framework/object_table.h"
+#include "bench/bench_game.h"
 #include "player/player.h"
-#include "runner/files.h"
-#include "runner/platform.h"
 #include "runner/platform_headless.h"
-#include "runner/runner.h"
 
 namespace {
 
@@ -41,21 +36,9 @@ struct Motion {
 };
 
 // The game on the stage with Right held from its start, run whole frames until `until` holds.
-struct StageRun {
-    std::unique_ptr<qm::Platform> platform = qm::make_headless_platform();
-    qm::ObjectTable objects = qm::make_object_table();
-    qm::GameData data;
-    std::unique_ptr<qm::Runner> runner;
-
+struct StageRun : qm::bench::Game {
     template <class Until>
     explicit StageRun(Until until) {
-        const auto saveDir = std::filesystem::temp_directory_path() / "quillmoor-bench";
-        std::filesystem::create_directories(saveDir);
-        qm::files_configure(QM_DATA_DIR, saveDir);
-        data = qm::GameData::load(QM_DATA_DIR, objects.names());
-        runner = std::make_unique<qm::Runner>(*platform, data, objects);
-        qm::install_creation_code(*runner);
-        runner->startGame();
         qm::headless_set_input(*platform, [](std::int64_t, qm::InputDevices& d) { d.setKey(qm::vk::right, true); });
         while (runner->room() != kStageRoom || !until(player())) {
             runner->runFrame();
