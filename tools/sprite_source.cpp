@@ -605,6 +605,8 @@ Surface make_font_strip(const fs::path& file) {
         const auto w = words(line.text);
         if (w[0] == "colour") {
             colours.define(src, line, w);
+        } else if (w[0] == "colours") {
+            colours.import(src, line, w);
         } else if (read_style(src, line, w, colours, style)) {
         } else if (w[0] == "glyphs") {
             glyphs = load_glyphs(src, line, w);

@@ -14,7 +14,7 @@
 //             a glyph's rows are all one width, glyphs may differ in width.
 //   .font     a font strip: "glyphs FILE", "characters STRING", "cell W H", the glyph placement
 //             ("align centre|left", "margin X", "top Y", "scale N") and the text style (below).
-//             One image a character, side by side.
+//             One image a character, side by side. "colours FILE" names a .palette's slots.
 //   .picture  a picture drawn from shapes, pixel art and text: "size W H", then, painted in order,
 //               gradient TOP BOTTOM FROM TO BANDS   rows TOP..BOTTOM-1 in BANDS dithered steps
 //               bands TOP BOTTOM COLOUR...          rows TOP..BOTTOM-1 in these colours, dithered
