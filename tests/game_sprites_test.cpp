@@ -1,6 +1,7 @@
 // The sprites the build makes, as the game loads them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "framework/object_table.h"
@@ -127,6 +128,82 @@ TEST_F(GameSprites, TheBossLandsBeforeItsLastDeathImage) {
     ASSERT_NE(death, nullptr);
     const int lastImageStep = 46 + 4 * (death->number() - 1);
     EXPECT_GT(lastImageStep, 66);
+}
+
+// A character's sprite: its least image count (a loop image of 1 needs two images) and how far
+// below the origin its lowest drawn row lies: the feet stand 19 rows down, a ball reaches 14
+// (the player's box is 19 or 14 rows deep below its centre); -1 where it is in the air.
+struct CharacterSprite {
+    int index;
+    const char* name;
+    int leastImages;
+    int lowestBelowOrigin;
+};
+
+TEST_F(GameSprites, CharacterSpritesStandOnTheirBoxAndHaveTheImagesTheirTablesPlay) {
+    const CharacterSprite sprites[] = {
+        {34, "IdleSprite", 1, 19},      {42, "WalkSprite", 2, 19},      {40, "RunSprite", 2, -1},
+        {39, "RollSprite", 2, 14},      {23, "FastRollSprite", 2, 14},  {38, "PushSprite", 2, 19},
+        {31, "CrouchSprite", 1, 19},    {36, "LookUpSprite", 1, 19},    {33, "HurtSprite", 1, -1},
+        {32, "DeathSprite", 1, -1},     {41, "SkidSprite", 2, 19},      {30, "BalanceSprite", 2, 19},
+        {12, "PoseSprite", 2, 19},      {14, "BasicIdleSprite", 1, 19}, {7, "BasicWalkSprite", 2, 19},
+        {11, "BasicRollSprite", 2, 14}, {4, "BasicPushSprite", 2, 19},  {20, "BasicPoseSprite", 2, 19},
+    };
+    for (const CharacterSprite& c : sprites) {
+        SCOPED_TRACE(c.name);
+        const qm::Sprite* s = data_.sprite(c.index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->name, c.name);
+        EXPECT_GE(s->number(), c.leastImages);
+        // Rotation and mirroring turn the sprite about the centre of the player's box.
+        EXPECT_EQ(s->xorigin, s->width / 2);
+        EXPECT_EQ(s->yorigin, s->height / 2);
+        if (c.lowestBelowOrigin < 0) continue;
+        for (int image = 0; image < s->number(); ++image)
+            EXPECT_EQ(lowest_row(*s, image) - s->yorigin, c.lowestBelowOrigin) << "image " << image;
+    }
+}
+
+// Pictures drawn through the palette shader that the stage's palette should reach: every drawn
+// pixel is the key colour of one of its slots.
+TEST_F(GameSprites, BackdropWordsAndFontsKeepToThePalettesKeyColours) {
+    const qm::Sprite* palette = data_.sprite(8);
+    ASSERT_NE(palette, nullptr);
+    std::set<qm::Pixel> keys;
+    for (int slot = 0; slot < palette->height; ++slot)
+        if (const qm::Pixel p = palette->frames[0].at(0, slot); qm::pixel_alpha(p) != 0) keys.insert(p | 0xFF000000u);
+    for (int index : {13, 25, 37, 15, 16, 17, 19, 21}) {
+        const qm::Sprite* s = data_.sprite(index);
+        ASSERT_NE(s, nullptr) << index;
+        for (const qm::Surface& image : s->frames)
+            for (qm::Pixel p : image.pixels)
+                if (qm::pixel_alpha(p) != 0) {
+                    ASSERT_TRUE(keys.contains(p | 0xFF000000u)) << s->name << std::hex << " " << p;
+                }
+    }
+}
+
+TEST_F(GameSprites, GameOverWordsMeetAtTheirMiddles) {
+    for (int index : {25, 37}) {
+        const qm::Sprite* s = data_.sprite(index);
+        ASSERT_NE(s, nullptr) << index;
+        EXPECT_EQ(s->number(), 1);
+        EXPECT_EQ(s->xorigin, s->width / 2);
+        EXPECT_EQ(s->yorigin, s->height / 2);
+        // The words stop 80 pixels apart, centre to centre, and must not overlap there.
+        EXPECT_LT(s->width, 80);
+    }
+    EXPECT_EQ(data_.sprite(25)->name, "GameOverFirstWord");
+    EXPECT_EQ(data_.sprite(37)->name, "GameOverSecondWord");
+}
+
+TEST_F(GameSprites, BackdropHoldsTheSixStripsAndFillsTheDrawingArea) {
+    const qm::Sprite* s = data_.sprite(13);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, "StageBackgroundSprite");
+    EXPECT_EQ(s->number(), 1);
+    EXPECT_GE(s->height, 256);  // the strips take rows 0 to 255
+    EXPECT_GE(s->width, 336);   // the view and its margins, 320 + 2 x 8
 }
 
 }  // namespace
