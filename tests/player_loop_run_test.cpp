@@ -101,9 +101,10 @@ TEST(PlayerLoopRun, HoldingRightRunsRoundTheLoopAndOn) {
     expect_round_the_loop(run);
 }
 
-// The same run in this process, with the floor-side choice and the leave tolerance switched: the
-// angle bands instead of tile grip, and the fixed 14 px instead of the speed's. Each way the player
-// goes round.
+// The same run in this process, at each setting of the floor-side choice (tile grip or the angle
+// bands) and of the leave tolerance (the speed's or the fixed 14 px). Each way the player goes
+// round, and its floor side turns once round with it: Floor, RightWall, Ceiling, LeftWall (down
+// the loop's left side and the wall face under it) and Floor again in the tunnel.
 struct Options {
     bool tileGrip, pennik;
 };
@@ -113,7 +114,7 @@ std::string options_name(const Options& o) {
 void PrintTo(const Options& o, std::ostream* os) { *os << options_name(o); }
 class PlayerLoopOptions : public ::testing::TestWithParam<Options> {};
 
-TEST_P(PlayerLoopOptions, RoundTheLoopEitherWay) {
+TEST_P(PlayerLoopOptions, RoundTheLoopAtEachSetting) {
     testing::TempFolder folder{"quillmoor-loop-options"};
     const Globals saved = global;
     std::unique_ptr<Platform> platform = make_headless_platform();
@@ -128,18 +129,23 @@ TEST_P(PlayerLoopOptions, RoundTheLoopEitherWay) {
     headless_set_input(*platform, [](std::int64_t, InputDevices& d) { d.setKey(vk::right, true); });
 
     std::vector<Sample> run;
+    std::vector<int> sides;
     while (runner.frame() < kFrames) {
         runner.runFrame();
         if (runner.room() != kStageRoom) continue;
         const Player& p = the<Player>();
         run.push_back({p.PosX.value(), p.PosY.value(), p.Angle.value(), p.Grounded});
+        const int side = to_int(p.CollisionMode[0]);
+        if (sides.empty() || sides.back() != side) sides.push_back(side);
     }
     expect_round_the_loop(run);
+    EXPECT_EQ(sides, (std::vector<int>{Floor, RightWall, Ceiling, LeftWall, Floor}));
     global = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerLoopRun, PlayerLoopOptions,
-                         ::testing::Values(Options{false, true}, Options{true, false}, Options{false, false}),
+                         ::testing::Values(Options{true, true}, Options{false, true}, Options{true, false},
+                                           Options{false, false}),
                          [](const ::testing::TestParamInfo<Options>& info) { return options_name(info.param); });
 
 }  // namespace
