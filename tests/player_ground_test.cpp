@@ -110,6 +110,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroundControl, ::testing::Values(
     ControlCase{"RightBeyondTopSpeedIsLeftAlone", 8, false, true, 1, 8, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The floor band of the skid and of the at-rest animations: Angle at most 45 or at least 316.41
+// (not 315).
+TEST(GroundMovement, TheSkidAndRestBandsEndAt45And316_41) {
+    struct Case {
+        double angle;
+        bool floor;
+    };
+    for (const Case c : {Case{45, true}, Case{45.1, false}, Case{315, false}, Case{316.40, false},
+                         Case{316.41, true}, Case{360, true}}) {
+        Walker w;
+        Player& p = w.player();
+        p.Angle = c.angle;
+        p.Gsp = 4.5;
+        p.Animation = AnimWalk;
+        w.hold(true, false);
+        p.PlayerMovementGround();
+        EXPECT_EQ(p.Animation == AnimSkid, c.floor) << "Angle " << c.angle;
+        p.Gsp = 0;
+        p.Animation = AnimBalance;
+        w.hold(false, false, true, false);
+        p.PlayerMovementGround();
+        EXPECT_EQ(p.Animation == AnimLookUp, c.floor) << "Angle " << c.angle;
+    }
+}
+
 TEST(GroundMovement, GroundSpeedcapCutsASpeedBeyondTheTopAtOnce) {
     for (const bool cap : {false, true}) {
         Walker w;
