@@ -313,6 +313,56 @@ TEST_P(TileGrip, SwitchesByTheProbeAhead) {
 
 INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, TileGrip, ::testing::ValuesIn(kGripCases), testing::CaseName());
 
+// Tile grip on the other sides, each at a corner where the surface ahead turns into a 2:1 slope
+// tile. The probe point, what it finds and the test:
+//  Right wall into the floor: wall column 7, 'S' in the corner at (6, 6) (x 96 .., y 96 ..).
+//    PosX 92 (feet on the wall, x 111), PosY 85: probe A looks down from (101, 102); column 5 of
+//    'S' is 12 high, 96 + 15 - 12 - 102 = -3 at 63.28125; Angle - (r mod 360): 90 - 63.28 = 26.7,
+//    Floor. At Angle 120: 56.7, the wall stays.
+//  Ceiling into the right wall: ceiling row 0, 'T' (flipped 'S', 116.71875) at (6, 1). PosX 86,
+//    PosY 35 (head on the ceiling, y 16): probe A looks right from (103, 26); the flip reads row
+//    15 - 10 = 5, 11 wide: 96 + 15 - 11 - 103 = -3; Angle - r: 150 - 116.72 = 33.3, RightWall. At
+//    Angle 180: 63.3, the ceiling stays.
+//  Left wall into the ceiling: wall column 0, 'Y' (flipped and mirrored 'S', 243.28125) at (1, 1).
+//    PosX 35 (feet on the wall, x 16), PosY 42: probe B looks up from (26, 25); the mirror reads
+//    column 5, 12 high from the top: 25 - (16 + 12) = -3; Angle - r: 270 - 243.28 = 26.7, Ceiling.
+//    At Angle 300: 56.7, the wall stays.
+// The other probe of each finds free space more than a tile away.
+const std::vector<std::string> kRightWallCorner = {
+    ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", "......S#", "########",
+};
+const std::vector<std::string> kCeilingCorner = {"########", "......T#", ".......#", ".......#"};
+const std::vector<std::string> kLeftWallCorner = {"########", "#Y......", "#.......", "#.......", "#......."};
+
+struct SideGripCase : testing::NamedCase {
+    const std::vector<std::string>* map;
+    int mode;
+    double angle, posX, posY;
+    int mode2;
+};
+class TileGripEverySide : public PlayerTerrain, public ::testing::WithParamInterface<SideGripCase> {};
+
+const SideGripCase kSideGrips[] = {
+    {"RightWallOntoTheFloor", &kRightWallCorner, RightWall, 90, 92, 85, Floor},
+    {"RightWallStays", &kRightWallCorner, RightWall, 120, 92, 85, RightWall},
+    {"CeilingOntoTheRightWall", &kCeilingCorner, Ceiling, 150, 86, 35, RightWall},
+    {"CeilingStays", &kCeilingCorner, Ceiling, 180, 86, 35, Ceiling},
+    {"LeftWallOntoTheCeiling", &kLeftWallCorner, LeftWall, 270, 35, 42, Ceiling},
+    {"LeftWallStays", &kLeftWallCorner, LeftWall, 300, 35, 42, LeftWall},
+};
+
+TEST_P(TileGripEverySide, SwitchesAtTheCorner) {
+    const SideGripCase& c = GetParam();
+    build(*c.map);
+    Player& p = playerAt(c.posX, c.posY, c.angle, true);
+    p.CollisionMode = {Real(c.mode), 0};
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_EQ(p.CollisionMode[0], c.mode2);
+    EXPECT_TRUE(p.Grounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, TileGripEverySide, ::testing::ValuesIn(kSideGrips), testing::CaseName());
+
 // The frame after a tile-grip landing keeps the landing's side without probing, and clears the
 // flag; the next frame probes again.
 TEST_F(GroundFloorCollision, JustLandedSkipsTheProbesOnce) {
