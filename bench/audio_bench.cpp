@@ -1,5 +1,5 @@
-// The cost of mixing one game frame (800 stereo samples at 48000 Hz), and of loading the
-// game's sounds.
+// The cost of mixing one game frame (800 stereo samples at 48000 Hz), and of making the game's
+// sounds ready.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -26,7 +26,25 @@ void BM_MixOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
-// Decoding every sound of the game data at start-up (the two tunes are 32 s each).
+// The game's own sounds: the stage theme streamed from its file with effects over it, each
+// started again when it ends, as a busy stretch of the stage plays them.
+void BM_MixTheStageThemeWithEffects(benchmark::State& state) {
+    const qm::GameData data = qm::GameData::load(QM_DATA_DIR, qm::make_object_table().names());
+    qm::Mixer mixer;
+    mixer.loadSounds(data);
+    mixer.play(2, 0, true);  // the stage theme
+    const int effects[] = {8, 25, 32, 35};
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i)
+            if (!mixer.isPlaying(effects[i])) mixer.play(effects[i], 0, false);
+        benchmark::DoNotOptimize(mixer.mixFrame(60).data());
+    }
+    state.SetLabel("the theme and " + std::to_string(state.range(0)) + " effects");
+}
+BENCHMARK(BM_MixTheStageThemeWithEffects)->Arg(0)->Arg(2)->Arg(4);
+
+// Making the game's sounds ready at start-up: the effects decoded, the two 32 s tunes only
+// looked at (they stream as they play).
 void BM_LoadGameSounds(benchmark::State& state) {
     const qm::GameData data = qm::GameData::load(QM_DATA_DIR, qm::make_object_table().names());
     for (auto _ : state) {

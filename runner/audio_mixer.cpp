@@ -15,14 +15,36 @@ Mixer* g_mixer = nullptr;
 // A gain as the mixer applies it: held to 0..1, and silence for one that is not a number.
 double held_gain(double gain) { return gain > 0 ? std::min(gain, 1.0) : 0.0; }
 
-// Bends what goes beyond the knee smoothly towards the ceiling (the slope is 1 at the knee, so
-// the bend adds no corner), and turns a sample that is not a number into silence.
+// Bends what goes beyond the knee smoothly towards the ceiling, as knee + room z / (1 + z) with
+// z the overshoot in rooms (its slope is 1 at the knee, so the bend adds no corner), and turns a
+// sample that is not a number into silence.
 float soft_limit(float x) {
     const float size = std::fabs(x);
     if (size <= Mixer::kLimiterKnee) return x;
     if (std::isnan(x)) return 0.0f;
     constexpr float room = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
-    return std::copysign(Mixer::kLimiterKnee + room * std::tanh((size - Mixer::kLimiterKnee) / room), x);
+    const float z = (size - Mixer::kLimiterKnee) / room;
+    return std::copysign(Mixer::kLimiterKnee + room * z / (1 + z), x);
+}
+// Adds sample frame i of 16-bit `src` (one channel or two) at `gain` to stereo `dst`; a mono
+// sound plays its one channel on both sides.
+inline void add_frame(float* dst, const std::int16_t* src, int channels, std::size_t i, float gain) {
+    const std::size_t at = static_cast<std::size_t>(channels) * i;
+    dst[2 * i] += static_cast<float>(src[at]) * gain;
+    dst[2 * i + 1] += static_cast<float>(src[at + static_cast<std::size_t>(channels) - 1]) * gain;
+}
+
+// Sample frames [from, to) at one gain, in loops plain enough to run a vector of samples a step.
+void add_frames(float* dst, const std::int16_t* src, int channels, std::size_t from, std::size_t to, float gain) {
+    if (channels == 2) {
+        for (std::size_t j = 2 * from; j < 2 * to; ++j) dst[j] += static_cast<float>(src[j]) * gain;
+    } else {
+        for (std::size_t i = from; i < to; ++i) {
+            const float x = static_cast<float>(src[i]) * gain;
+            dst[2 * i] += x;
+            dst[2 * i + 1] += x;
+        }
+    }
 }
 }  // namespace
 
@@ -39,20 +61,52 @@ Mixer::Mixer(int rate) : rate_(rate) {}
 void Mixer::loadSounds(const GameData& data) {
     for (const auto& asset : data.sounds) {
         if (!asset) continue;
-        SoundBuffer buffer;
+        WavLayout layout;
+        std::string notWav;
+        if (read_wav_layout(asset->file, layout, notWav) && static_cast<int>(layout.rate) == rate_ &&
+            static_cast<double>(layout.frames()) >= kStreamFromSeconds * rate_) {
+            setStreamedSound(asset->index, asset->file, layout);
+            continue;
+        }
+        PcmSound sound;
         try {
-            buffer = decode_sound_file(asset->file, rate_);
+            sound = decode_sound_pcm(asset->file, rate_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Sound %d (%s): %s; it stays silent\n", asset->index, asset->name.c_str(), e.what());
         }
-        setSound(asset->index, std::move(buffer));
+        setSound(asset->index, std::move(sound));
     }
 }
 
-void Mixer::setSound(int index, SoundBuffer buffer) {
-    if (index < 0) return;
+Mixer::Sound& Mixer::slot(int index) {
     if (static_cast<std::size_t>(index) >= sounds_.size()) sounds_.resize(static_cast<std::size_t>(index) + 1);
-    sounds_[static_cast<std::size_t>(index)] = Sound{std::move(buffer), 1.0, true};
+    Sound& s = sounds_[static_cast<std::size_t>(index)];
+    s = Sound{};
+    s.exists = true;
+    return s;
+}
+
+void Mixer::setSound(int index, PcmSound sound) {
+    if (index < 0) return;
+    Sound& s = slot(index);
+    s.frames = sound.frames();
+    s.channels = sound.channels;
+    s.pcm = std::move(sound);
+}
+
+void Mixer::setSound(int index, const SoundBuffer& buffer) {
+    PcmSound sound{std::vector<std::int16_t>(buffer.samples.size()), 2};
+    std::transform(buffer.samples.begin(), buffer.samples.end(), sound.samples.begin(), pcm16_of);
+    setSound(index, std::move(sound));
+}
+
+void Mixer::setStreamedSound(int index, const std::filesystem::path& file, const WavLayout& layout) {
+    if (index < 0) return;
+    Sound& s = slot(index);
+    s.file = file;
+    s.streamed = layout;
+    s.frames = layout.frames();
+    s.channels = layout.keptChannels();
 }
 
 bool Mixer::soundExists(int index) const { return sound(index) != nullptr; }
@@ -80,7 +134,14 @@ Real Mixer::play(Real soundIndex, Real /*priority*/, bool loop) {
     if (!sound(soundIndex)) return noone;
     const double handle = nextHandle_;
     nextHandle_ += 1;
-    voices_.push_back(Voice{handle, static_cast<int>(soundIndex.value()), 1.0, 0.0, loop});
+    const int index = static_cast<int>(soundIndex.value());
+    Voice v;
+    v.handle = handle;
+    v.sound = index;
+    v.loop = loop;
+    const Sound& s = sounds_[static_cast<std::size_t>(index)];
+    if (s.streamed) v.stream = std::make_unique<SoundStream>(s.file, *s.streamed);
+    voices_.push_back(std::move(v));
     return handle;
 }
 
@@ -109,7 +170,7 @@ void Mixer::stopWhere(Matches matches) {
 void Mixer::retire(Voice& v) {
     if (!(v.mixedGain > 0)) return;
     v.fadeLeft = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(kStopFadeSeconds * rate_)));
-    stopping_.push_back(v);
+    stopping_.push_back(std::move(v));
 }
 
 bool Mixer::isPlaying(Real handleOrSound) const {
@@ -151,7 +212,7 @@ double Mixer::appliedGain(const Voice& v) const {
 
 Real Mixer::soundLength(Real soundIndex) const {
     const Sound* s = sound(soundIndex);
-    return s ? static_cast<double>(s->buffer.frames()) / rate_ : 0.0;
+    return s ? static_cast<double>(s->frames) / rate_ : 0.0;
 }
 
 std::span<const float> Mixer::mixFrame(double fps) {
@@ -191,7 +252,12 @@ std::span<const float> Mixer::mixFrame(double fps) {
 // from `fromGain` to `toGain` over the first `rampFrames` of them.
 void Mixer::mixVoice(Voice& v, double fromGain, double toGain, std::size_t rampFrames, std::size_t frames) {
     const Sound& s = sounds_[static_cast<std::size_t>(v.sound)];
-    const std::size_t length = s.buffer.frames();
+    const std::size_t length = s.frames;
+    // Gains are applied to 16-bit samples: 1/32768 is full scale.
+    constexpr double kScale = 1.0 / 32768;
+    fromGain *= kScale;
+    toGain *= kScale;
+    if (fromGain == toGain) rampFrames = 0;
     const double slope = rampFrames > 0 ? (toGain - fromGain) / static_cast<double>(rampFrames) : 0.0;
     auto at = static_cast<std::size_t>(std::llround(v.position * rate_));
     std::size_t done = 0;
@@ -201,27 +267,26 @@ void Mixer::mixVoice(Voice& v, double fromGain, double toGain, std::size_t rampF
             at %= length;
         }
         const std::size_t run = std::min(frames - done, length - at);
-        const float* src = s.buffer.samples.data() + at * kChannels;
+        const std::int16_t* src = v.stream ? v.stream->frames(at, run) : s.pcm.samples.data() + at * static_cast<std::size_t>(s.channels);
         float* dst = mix_.data() + done * kChannels;
-        for (std::size_t i = 0; i < run; ++i) {
-            const std::size_t k = done + i + 1;
-            const auto gain = static_cast<float>(k < rampFrames ? fromGain + slope * static_cast<double>(k) : toGain);
-            dst[2 * i] += src[2 * i] * gain;
-            dst[2 * i + 1] += src[2 * i + 1] * gain;
-        }
+        // Sample frame k of the block (from 1) is at fromGain + slope k while k < rampFrames.
+        const std::size_t ramped = rampFrames > done + 1 ? std::min(run, rampFrames - done - 1) : 0;
+        for (std::size_t i = 0; i < ramped; ++i)
+            add_frame(dst, src, s.channels, i, static_cast<float>(fromGain + slope * static_cast<double>(done + i + 1)));
+        add_frames(dst, src, s.channels, ramped, run, static_cast<float>(toGain));
         done += run;
         at += run;
     }
 }
 
 void Mixer::advance(Voice& v, std::size_t frames) const {
-    const std::size_t length = sounds_[static_cast<std::size_t>(v.sound)].buffer.frames();
+    const std::size_t length = sounds_[static_cast<std::size_t>(v.sound)].frames;
     v.position += static_cast<double>(frames) / rate_;
     if (v.loop && length > 0) v.position = std::fmod(v.position, static_cast<double>(length) / rate_);
 }
 
 bool Mixer::ended(const Voice& v) const {
-    const std::size_t length = sounds_[static_cast<std::size_t>(v.sound)].buffer.frames();
+    const std::size_t length = sounds_[static_cast<std::size_t>(v.sound)].frames;
     return !v.loop ? std::llround(v.position * rate_) >= static_cast<long long>(length) : length == 0;
 }
 

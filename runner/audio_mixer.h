@@ -17,6 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,11 +42,16 @@ public:
 
     int rate() const { return rate_; }
 
-    // Decodes every sound the game data names. A file that cannot be used gets one line on
-    // stderr naming it and becomes an empty sound (length 0), so play goes on.
+    // Makes ready every sound the game data names: a long WAV file at the mixer's rate (a tune)
+    // is streamed from its file as it plays, only its header read now; any other sound is
+    // decoded into memory. A file that cannot be used gets one line on stderr naming it and
+    // becomes an empty sound (length 0), so play goes on.
     void loadSounds(const GameData& data);
     // Puts a decoded sound at an asset index (replacing any earlier one); its asset gain is 1.
-    void setSound(int index, SoundBuffer buffer);
+    void setSound(int index, PcmSound sound);
+    void setSound(int index, const SoundBuffer& buffer);
+    // Puts a sound played from its file at an asset index.
+    void setStreamedSound(int index, const std::filesystem::path& file, const WavLayout& layout);
     bool soundExists(int index) const;
 
     // Starts a new instance at position 0 and instance gain 1. Returns its handle, or noone when
@@ -71,6 +79,8 @@ public:
     static constexpr float kLimiterCeiling = 0.98f;
     // A stopped instance fades out over this many seconds instead of cutting off in one sample.
     static constexpr double kStopFadeSeconds = 0.005;
+    // A WAV file this long or longer is streamed rather than kept in memory.
+    static constexpr double kStreamFromSeconds = 5;
 
     // Mixes one game frame at `fps` frames per second (48000 Hz at 60: exactly 800 sample
     // frames) and advances every instance by it. Instances that reach their end stop.
@@ -78,7 +88,11 @@ public:
 
 private:
     struct Sound {
-        SoundBuffer buffer;
+        PcmSound pcm;                  // a sound kept in memory
+        std::filesystem::path file;    // a streamed one: its file, and where its samples lie
+        std::optional<WavLayout> streamed;
+        std::size_t frames = 0;
+        int channels = 1;
         double gain = 1;
         bool exists = false;
     };
@@ -90,7 +104,9 @@ private:
         bool loop = false;
         double mixedGain = -1;     // the gain applied at the end of the last block; -1: not mixed yet
         std::size_t fadeLeft = 0;  // a stopped instance: sample frames left of its fade-out
+        std::unique_ptr<SoundStream> stream;  // a streamed sound's reader, its own
     };
+    Sound& slot(int index);
     const Sound* sound(Real index) const;
     Voice* voice(Real handle);
     const Voice* voice(Real handle) const;

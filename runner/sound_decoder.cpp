@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,37 +39,31 @@ void check_rate(const std::string& name, std::uint32_t rate) {
         fail(name, "has an unusable sample rate (" + std::to_string(rate) + " Hz)");
 }
 
-// One sample of the data chunk as a float in [-1, 1].
-float read_sample(const unsigned char* p, int bits, bool isFloat) {
+// One sample of the data chunk as 16 bits: 8-bit samples are unsigned round 128, wider ones keep
+// their top 16 bits.
+std::int16_t read_sample(const unsigned char* p, int bits, bool isFloat) {
     if (isFloat) {
         float f;
         std::memcpy(&f, p, 4);
-        return f;
+        return pcm16_of(f);
     }
     switch (bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<std::int16_t>(le16(p)) / 32768.0f;
-        case 24: {
-            std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
-            if (v & 0x800000) v -= 0x1000000;
-            return static_cast<float>(v / 8388608.0);
-        }
-        default: return static_cast<float>(static_cast<std::int32_t>(le32(p)) / 2147483648.0);
+        case 8: return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
+        case 16: return static_cast<std::int16_t>(le16(p));
+        case 24: return static_cast<std::int16_t>(p[1] | (p[2] << 8));
+        default: return static_cast<std::int16_t>(p[2] | (p[3] << 8));
     }
 }
 
-// Mono becomes two equal channels; more than two keep the first two.
-std::vector<float> to_stereo(const std::vector<float>& in, int channels) {
-    if (channels == 2) return in;
-    const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
-    std::vector<float> out(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const float l = in[i * static_cast<std::size_t>(channels)];
-        const float r = channels == 1 ? l : in[i * static_cast<std::size_t>(channels) + 1];
-        out[2 * i] = l;
-        out[2 * i + 1] = r;
-    }
-    return out;
+// The frames of a data chunk as the mixer keeps them: one channel stays one, two or more give
+// the first two.
+void convert_frames(const unsigned char* data, std::size_t frames, const WavLayout& layout, std::int16_t* out) {
+    const std::size_t bytesPerSample = layout.bits / 8u;
+    const std::size_t kept = static_cast<std::size_t>(layout.keptChannels());
+    const std::size_t frameBytes = bytesPerSample * layout.channels;
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < kept; ++c)
+            out[i * kept + c] = read_sample(data + i * frameBytes + c * bytesPerSample, layout.bits, layout.isFloat);
 }
 
 std::vector<unsigned char> read_file(const std::filesystem::path& file) {
@@ -84,7 +79,29 @@ std::vector<unsigned char> read_file(const std::filesystem::path& file) {
     return bytes;
 }
 
-SoundBuffer decode_vorbis(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
+// Linear resampling of interleaved frames.
+std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, int channelCount, int fromRate, int toRate) {
+    if (fromRate == toRate || in.empty()) return in;
+    const auto channels = static_cast<std::size_t>(channelCount);
+    const std::size_t inFrames = in.size() / channels;
+    const auto outFrames = static_cast<std::size_t>(
+        std::llround(static_cast<double>(inFrames) * toRate / fromRate));
+    std::vector<std::int16_t> out(outFrames * channels);
+    const double step = static_cast<double>(fromRate) / toRate;
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        const double src = static_cast<double>(i) * step;
+        const auto j = static_cast<std::size_t>(src);
+        const double t = src - static_cast<double>(j);
+        const std::size_t k = std::min(j + 1, inFrames - 1);
+        const std::size_t j0 = std::min(j, inFrames - 1);
+        for (std::size_t c = 0; c < channels; ++c)
+            out[channels * i + c] = static_cast<std::int16_t>(
+                std::lrint(in[channels * j0 + c] * (1 - t) + in[channels * k + c] * t));
+    }
+    return out;
+}
+
+PcmSound decode_vorbis(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
     int channels = 0, fileRate = 0;
     short* pcm = nullptr;
     const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels,
@@ -93,90 +110,146 @@ SoundBuffer decode_vorbis(const std::vector<unsigned char>& bytes, int rate, con
         std::free(pcm);
         fail(name, "is not a readable Ogg Vorbis stream");
     }
-    std::vector<float> interleaved(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < interleaved.size(); ++i) interleaved[i] = pcm[i] / 32768.0f;
+    const std::size_t kept = channels == 1 ? 1 : 2;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * kept);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(frames); ++i)
+        for (std::size_t c = 0; c < kept; ++c) samples[i * kept + c] = pcm[i * static_cast<std::size_t>(channels) + c];
     std::free(pcm);
     check_rate(name, static_cast<std::uint32_t>(fileRate));
-    return SoundBuffer{resample_stereo(to_stereo(interleaved, channels), fileRate, rate)};
+    return PcmSound{resample(samples, static_cast<int>(kept), fileRate, rate), static_cast<int>(kept)};
 }
 
-}  // namespace
-
-SoundBuffer decode_wav(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+// Reads the header of a WAV file from its first `have` bytes; `fileSize` is the whole file's.
+WavLayout parse_wav_layout(const unsigned char* bytes, std::size_t have, std::uint64_t fileSize, const std::string& name) {
+    if (have < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         fail(name, "is not a RIFF WAVE file");
 
-    std::uint16_t format = 0, channels = 0, bits = 0;
-    std::uint32_t fileRate = 0;
-    bool haveFormat = false;
-    const unsigned char* data = nullptr;
-    std::size_t dataSize = 0;
+    WavLayout layout;
+    std::uint16_t format = 0;
+    bool haveFormat = false, haveData = false;
     std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + at;
+    while (at + 8 <= have) {
+        const unsigned char* chunk = bytes + at;
         const std::size_t size = le32(chunk + 4);
-        const std::size_t avail = bytes.size() - at - 8;
+        const std::uint64_t avail = fileSize - at - 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > avail) fail(name, "has a damaged format chunk");
+            if (size < 16 || size > avail || at + 8 + size > have) fail(name, "has a damaged format chunk");
             format = le16(chunk + 8);
-            channels = le16(chunk + 10);
-            fileRate = le32(chunk + 12);
-            bits = le16(chunk + 22);
+            layout.channels = le16(chunk + 10);
+            layout.rate = le32(chunk + 12);
+            layout.bits = le16(chunk + 22);
             if (format == kFormatExtensible && size >= 26) format = le16(chunk + 32);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = chunk + 8;
-            dataSize = std::min(size, avail);  // a truncated file keeps what it has
+            layout.dataOffset = at + 8;
+            layout.dataBytes = std::min<std::uint64_t>(size, avail);  // a truncated file keeps what it has
+            haveData = true;
             break;
         }
         at += 8 + size + (size & 1);
     }
     if (!haveFormat) fail(name, "has no format chunk");
-    if (!data) fail(name, "has no data chunk");
-    const bool isFloat = format == kFormatFloat;
+    if (!haveData) fail(name, "has no data chunk");
+    layout.isFloat = format == kFormatFloat;
+    const std::uint16_t bits = layout.bits;
     if (!(format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) &&
-        !(isFloat && bits == 32))
+        !(layout.isFloat && bits == 32))
         fail(name, "uses an unsupported sample format (format " + std::to_string(format) + ", " +
                        std::to_string(bits) + " bits)");
-    if (channels < 1 || fileRate == 0) fail(name, "has no channels or no sample rate");
-    check_rate(name, fileRate);
-
-    const std::size_t bytesPerSample = bits / 8u;
-    const std::size_t count = dataSize / bytesPerSample / channels * channels;
-    std::vector<float> interleaved(count);
-    if (bits == 16 && !isFloat) {  // the common case, kept tight: the tunes are long
-        for (std::size_t i = 0; i < count; ++i) interleaved[i] = static_cast<std::int16_t>(le16(data + 2 * i)) / 32768.0f;
-    } else {
-        for (std::size_t i = 0; i < count; ++i) interleaved[i] = read_sample(data + i * bytesPerSample, bits, isFloat);
-    }
-    return SoundBuffer{resample_stereo(to_stereo(interleaved, channels), static_cast<int>(fileRate), rate)};
+    if (layout.channels < 1 || layout.rate == 0) fail(name, "has no channels or no sample rate");
+    check_rate(name, layout.rate);
+    return layout;
 }
 
-SoundBuffer decode_sound_file(const std::filesystem::path& file, int rate) {
+// How much of a file's start its header is looked for in.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+
+}  // namespace
+
+std::int16_t pcm16_of(float sample) {
+    if (std::isnan(sample)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::lrint(sample * 32768.0f), -32768L, 32767L));
+}
+
+PcmSound decode_wav_pcm(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
+    const WavLayout layout = parse_wav_layout(bytes.data(), bytes.size(), bytes.size(), name);
+    PcmSound sound{std::vector<std::int16_t>(layout.frames() * static_cast<std::size_t>(layout.keptChannels())),
+                   layout.keptChannels()};
+    convert_frames(bytes.data() + layout.dataOffset, layout.frames(), layout, sound.samples.data());
+    sound.samples = resample(sound.samples, sound.channels, static_cast<int>(layout.rate), rate);
+    return sound;
+}
+
+PcmSound decode_sound_pcm(const std::filesystem::path& file, int rate) {
     const std::vector<unsigned char> bytes = read_file(file);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         return decode_vorbis(bytes, rate, file.string());
-    return decode_wav(bytes, rate, file.string());
+    return decode_wav_pcm(bytes, rate, file.string());
 }
 
-std::vector<float> resample_stereo(const std::vector<float>& in, int fromRate, int toRate) {
-    if (fromRate == toRate || in.empty()) return in;
-    const std::size_t inFrames = in.size() / 2;
-    const auto outFrames = static_cast<std::size_t>(
-        std::llround(static_cast<double>(inFrames) * toRate / fromRate));
-    std::vector<float> out(outFrames * 2);
-    const double step = static_cast<double>(fromRate) / toRate;
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        const double src = static_cast<double>(i) * step;
-        const auto j = static_cast<std::size_t>(src);
-        const double t = src - static_cast<double>(j);
-        const std::size_t k = std::min(j + 1, inFrames - 1);
-        const std::size_t j0 = std::min(j, inFrames - 1);
-        for (std::size_t c = 0; c < 2; ++c)
-            out[2 * i + c] = static_cast<float>(in[2 * j0 + c] * (1 - t) + in[2 * k + c] * t);
+SoundBuffer to_stereo_float(const PcmSound& sound) {
+    const std::size_t frames = sound.frames();
+    const auto channels = static_cast<std::size_t>(sound.channels);
+    SoundBuffer out{std::vector<float>(frames * 2)};
+    for (std::size_t i = 0; i < frames; ++i) {
+        out.samples[2 * i] = sound.samples[i * channels] / 32768.0f;
+        out.samples[2 * i + 1] = sound.samples[i * channels + channels - 1] / 32768.0f;
     }
     return out;
+}
+
+SoundBuffer decode_wav(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
+    return to_stereo_float(decode_wav_pcm(bytes, rate, name));
+}
+
+SoundBuffer decode_sound_file(const std::filesystem::path& file, int rate) {
+    return to_stereo_float(decode_sound_pcm(file, rate));
+}
+
+bool read_wav_layout(const std::filesystem::path& file, WavLayout& layout, std::string& failure) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in || !std::filesystem::is_regular_file(file, error)) {
+        failure = "sound file " + file.string() + ": cannot be opened";
+        return false;
+    }
+    std::vector<unsigned char> head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kHeaderBytes)));
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    try {
+        layout = parse_wav_layout(head.data(), static_cast<std::size_t>(in.gcount()), size, file.string());
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+        return false;
+    }
+    return true;
+}
+
+SoundStream::SoundStream(const std::filesystem::path& file, const WavLayout& layout)
+    : in_(file, std::ios::binary), layout_(layout) {
+    if (!in_) std::fprintf(stderr, "sound file %s: cannot be opened; it plays silent\n", file.string().c_str());
+}
+
+const std::int16_t* SoundStream::frames(std::size_t at, std::size_t count) {
+    if (at < windowStart_ || at + count > windowStart_ + windowFrames_) fill(at, count);
+    return window_.data() + (at - windowStart_) * static_cast<std::size_t>(layout_.keptChannels());
+}
+
+// Reads the window from `at` on: at least `count` frames, and half a second when that is more.
+void SoundStream::fill(std::size_t at, std::size_t count) {
+    const auto kept = static_cast<std::size_t>(layout_.keptChannels());
+    windowStart_ = at;
+    windowFrames_ = std::max(count, static_cast<std::size_t>(kWindowSeconds * layout_.rate));
+    window_.assign(windowFrames_ * kept, 0);
+    const std::size_t total = layout_.frames();
+    if (at >= total) return;
+    const std::size_t frameBytes = layout_.bits / 8u * layout_.channels;
+    bytes_.resize(std::min(windowFrames_, total - at) * frameBytes);
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(layout_.dataOffset + at * frameBytes));
+    in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0)) / frameBytes;
+    convert_frames(bytes_.data(), got, layout_, window_.data());
 }
 
 }  // namespace qm

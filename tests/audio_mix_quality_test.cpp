@@ -67,7 +67,6 @@ protected:
         global.MusicVolume = 1;
         global.SoundVolume = 1;
         data.sounds = GameData::load(QM_DATA_DIR, make_object_table().names()).sounds;
-        loaded.loadSounds(data);
         objects.add<Audio>("Audio");
         objects.add<testing::CommandPoster>("Poster");
         data.rooms.push_back(testing::audio_test_room());
@@ -82,7 +81,8 @@ protected:
     // Runs the schedule for `frames` frames, leaving out the command of frame `without` (0: none),
     // and gives what the mixer made. With a file, it is written as the game's --audio-out does.
     std::vector<float> run(std::int64_t frames, std::int64_t without = 0, const fs::path& file = {}) {
-        Mixer mixer = loaded;
+        Mixer mixer;
+        mixer.loadSounds(data);
         set_mixer(&mixer);
         testing::CommandPoster::actions = the_schedule();
         testing::CommandPoster::actions.erase(without);
@@ -103,7 +103,6 @@ protected:
         return mixed;
     }
 
-    Mixer loaded;
     std::unique_ptr<Platform> platform = make_headless_platform();
     GameData data;
     ObjectTable objects;

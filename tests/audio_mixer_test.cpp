@@ -2,7 +2,9 @@
 // one frame at a time, and the sound files it reads and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "runner/audio_mixer.h"
 #include "runner/game_data.h"
 #include "runner/wav_writer.h"
+#include "tests/save_folder.h"
 
 namespace qm {
 namespace {
@@ -71,7 +74,7 @@ TEST_F(MixerTest, PlaysAtAssetGainTimesInstanceGainAndTheAssetGainActsLive) {
 
 // What the mixer makes of gains out of range and of sums beyond full scale. Every sample of sound
 // 4 is 0.75; the mix is the sum times the headroom 0.5, and above the knee 0.8 it is bent as
-// 0.8 + 0.18 tanh((x - 0.8) / 0.18), which stays below the ceiling 0.98.
+// 0.8 + 0.18 z / (1 + z) with z = (x - 0.8) / 0.18, which stays below the ceiling 0.98.
 struct LevelCase {
     const char* name;
     int voices;
@@ -103,10 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LevelCase{"OneVoiceAtFullVolume", 1, 1, 1, 0.375f},                   // 0.75 x 0.5
         LevelCase{"TwoVoicesStayBelowTheKnee", 2, 1, 1, 0.75f},               // 1.5 x 0.5
-        // 2.25 x 0.5 = 1.125: 0.8 + 0.18 tanh(0.325 / 0.18) = 0.8 + 0.18 x 0.947378
-        LevelCase{"ThreeVoicesAreBentBelowFullScale", 3, 1, 1, 0.970528f},
-        // 4.5 x 0.5 = 2.25: 0.8 + 0.18 tanh(8.0556) = 0.8 + 0.18 x 0.9999998
-        LevelCase{"SixVoicesStayUnderTheCeiling", 6, 1, 1, 0.98f},
+        // 2.25 x 0.5 = 1.125: z = 0.325 / 0.18 = 1.805556, 0.8 + 0.18 x 1.805556 / 2.805556
+        LevelCase{"ThreeVoicesAreBentBelowFullScale", 3, 1, 1, 0.915842f},
+        // 4.5 x 0.5 = 2.25: z = 1.45 / 0.18 = 8.055556, 0.8 + 0.18 x 8.055556 / 9.055556
+        LevelCase{"SixVoicesStayUnderTheCeiling", 6, 1, 1, 0.960123f},
+        // 30 x 0.75 x 0.5 = 11.25: z = 58.055556, 0.8 + 0.18 x 58.055556 / 59.055556
+        LevelCase{"ThirtyVoicesStayUnderTheCeiling", 30, 1, 1, 0.976952f},
         LevelCase{"AVolumeOf1e39PlaysAsFullVolume", 1, 1e39, 1, 0.375f},
         LevelCase{"ANegativeVolumeIsSilentNotInverted", 1, -2, 1, 0.0f},
         LevelCase{"AnInfiniteInstanceGainPlaysAsGain1", 1, 1, kInf, 0.375f},
@@ -285,6 +290,97 @@ TEST(SoundFiles, WavSampleFormatsDecodeToStereoFloat) {
     EXPECT_FLOAT_EQ(sf.samples[0], 0.25f);
     EXPECT_FLOAT_EQ(sf.samples[2], 0.5f);  // halfway between the two
     EXPECT_FLOAT_EQ(sf.samples[4], 0.75f);
+}
+
+TEST(SoundFiles, AMonoFileStaysOneChannelAndMoreThanTwoKeepTheFirstTwo) {
+    const PcmSound mono = decode_wav_pcm(wav_bytes(1, 1, 48000, 16, {0x00, 0x40, 0x00, 0xC0}), 48000, "m.wav");
+    EXPECT_EQ(mono.channels, 1);
+    EXPECT_EQ(mono.samples, (std::vector<std::int16_t>{0x4000, -0x4000}));
+    // Three channels of 16 bits, one frame: 1, 2, 3.
+    const PcmSound three = decode_wav_pcm(wav_bytes(1, 3, 48000, 16, {1, 0, 2, 0, 3, 0}), 48000, "t.wav");
+    EXPECT_EQ(three.channels, 2);
+    EXPECT_EQ(three.samples, (std::vector<std::int16_t>{1, 2}));
+    // Wider samples keep their top 16 bits; float beyond full scale is clipped, NaN is silence.
+    const PcmSound wide = decode_wav_pcm(wav_bytes(1, 1, 48000, 24, {0xFF, 0x34, 0x12}), 48000, "w.wav");
+    EXPECT_EQ(wide.samples, (std::vector<std::int16_t>{0x1234}));
+    const float f[3] = {2.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<unsigned char> fb(reinterpret_cast<const unsigned char*>(f), reinterpret_cast<const unsigned char*>(f) + 12);
+    const PcmSound clipped = decode_wav_pcm(wav_bytes(3, 1, 48000, 32, fb), 48000, "f.wav");
+    EXPECT_EQ(clipped.samples, (std::vector<std::int16_t>{32767, -32768, 0}));
+}
+
+// A mono sound in the mixer plays its one channel on both sides.
+TEST(MixerChannels, AMonoSoundPlaysOnBothSides) {
+    Mixer m;
+    m.setSound(1, PcmSound{std::vector<std::int16_t>(4800, 8192), 1});  // 0.25
+    m.play(1, 0, false);
+    const auto out = m.mixFrame();
+    EXPECT_FLOAT_EQ(out[0], 0.125f);  // 0.25 at the headroom's 0.5
+    EXPECT_FLOAT_EQ(out[1], 0.125f);
+    EXPECT_DOUBLE_EQ(m.soundLength(1).value(), 0.1);
+}
+
+// A long WAV file is streamed, a short one kept in memory; both play the same samples as the
+// whole file decoded would, across the stream's window, after a jump back and up to the end.
+class StreamedSound : public ::testing::Test {
+protected:
+    // 6 s of 16-bit stereo at 48000 Hz; every sample tells its frame and its side.
+    static std::vector<unsigned char> pattern(std::size_t frames) {
+        std::vector<unsigned char> data(frames * 4);
+        for (std::size_t i = 0; i < frames; ++i)
+            for (std::size_t c = 0; c < 2; ++c) {
+                const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>((i * 7 + c * 3000) % 20000 - 10000));
+                data[4 * i + 2 * c] = static_cast<unsigned char>(v & 0xFF);
+                data[4 * i + 2 * c + 1] = static_cast<unsigned char>(v >> 8);
+            }
+        return data;
+    }
+    void SetUp() override {
+        const std::vector<unsigned char> bytes = wav_bytes(1, 2, 48000, 16, pattern(6 * 48000));
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        data.sounds.resize(3);
+        data.sounds[2] = SoundAsset{2, "StageTheme", file};
+        whole.setSound(2, decode_sound_pcm(file, 48000));
+    }
+    testing::TempFolder folder{"quillmoor-stream"};  // each case its own: cases run side by side
+    const std::filesystem::path file = folder / "streamed.wav";
+    GameData data;
+    Mixer whole;
+};
+
+TEST_F(StreamedSound, PlaysTheSameSamplesAsTheWholeFileDecoded) {
+    Mixer streamed;
+    streamed.loadSounds(data);
+    EXPECT_DOUBLE_EQ(streamed.soundLength(2).value(), 6.0);
+    const Real a = streamed.play(2, 0, false);
+    const Real b = whole.play(2, 0, false);
+    auto same_frames = [&](int count, const std::string& where) {
+        for (int f = 0; f < count; ++f) {
+            const auto x = streamed.mixFrame();
+            const auto y = whole.mixFrame();
+            ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << where << ", frame " << f;
+        }
+    };
+    same_frames(40, "from the start past the first half-second window");
+    streamed.setTrackPosition(a, 0.0125);  // the loop's jump back
+    whole.setTrackPosition(b, 0.0125);
+    same_frames(3, "after the jump back");
+    streamed.setTrackPosition(a, 5.99);
+    whole.setTrackPosition(b, 5.99);
+    same_frames(2, "over the end");
+    EXPECT_FALSE(streamed.isPlaying(a));
+}
+
+TEST_F(StreamedSound, ATruncatedStreamPlaysSilenceWhereItsDataIsMissing) {
+    Mixer streamed;
+    streamed.loadSounds(data);
+    // The file loses its second half after the start: the missing part plays as silence.
+    std::filesystem::resize_file(file, 44 + 12 + 3 * 48000 * 4);
+    const Real a = streamed.play(2, 0, false);
+    streamed.setTrackPosition(a, 4.0);
+    const auto out = streamed.mixFrame();
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return x == 0.0f; }));
+    EXPECT_TRUE(streamed.isPlaying(a));
 }
 
 TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {

@@ -176,9 +176,17 @@ void normalise(Buffer& b, double peak) {
 }
 
 void write_wav(const std::filesystem::path& file, const Buffer& b) {
-    qm::WavWriter out(file, kRate, 2);
+    // A sound the same on both sides is written as one channel: the game keeps it at half the size.
+    bool mono = true;
+    for (std::size_t i = 0; i < b.frames() && mono; ++i) mono = b.samples[2 * i] == b.samples[2 * i + 1];
+    std::vector<float> left;
+    if (mono) {
+        left.resize(b.frames());
+        for (std::size_t i = 0; i < b.frames(); ++i) left[i] = b.samples[2 * i];
+    }
+    qm::WavWriter out(file, kRate, mono ? 1 : 2);
     if (!out.ok()) throw std::runtime_error("cannot write " + file.string());
-    out.write(b.samples);
+    out.write(mono ? left : b.samples);
 }
 
 nlohmann::json read_json(const std::filesystem::path& file) {

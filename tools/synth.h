@@ -65,7 +65,8 @@ double note_frequency(const std::string& name, int transpose = 0);
 // Scales the buffer so its peak is at most `peak`.
 void normalise(Buffer& b, double peak);
 
-// Writes a 16-bit stereo PCM WAV. Throws std::runtime_error when the file cannot be written.
+// Writes a 16-bit PCM WAV: one channel when both sides are the same throughout, else two.
+// Throws std::runtime_error when the file cannot be written.
 void write_wav(const std::filesystem::path& file, const Buffer& b);
 
 // Throws for a file that cannot be opened or parsed; the caller names the file.
