@@ -4,12 +4,14 @@
 //
 // Layout facts used below (tools/stage_layout.py prints them): the start's floor is row 350
 // (y 5600); the loop's centre is (2528, 5600), radius 96, its bridge row 356 (y 5696) with the wall
-// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the 48 px wall at column
-// 186 (x 2976) with a plateau at row 357 under a ceiling ending at y 5647, its ledge at x 3296;
-// TopSolid platforms from column 218, the first in row 357; the pit over columns 250 .. 255; the
-// boss arena's floor from x 5792 to the end wall at x 6848, at y 5760.
+// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the fork's TopSolid steps
+// from column 253 (x 4048) in rows 356, 352 and 348; the high road's slab from x 4336 to 5263, its
+// surface at y 5568 and its underside at 5631, over the low road at 5760; the pit under it over
+// x 4816 .. 5167 with two sinking platforms; the wall blocks on the road at y 5568 from x 5872; the
+// boss arena's floor from x 7888 to the end wall at x 8656, at y 5216.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -132,15 +134,15 @@ TEST_F(StageRoomTest, StartIsFlatWithOpenSky) {
 TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
     // Just inside the circle is free all round. Just outside it (angles counter-clockwise from the
     // right point, 270 the bottom): FullSolid from the bottom right over the top to the upper
-    // left; the thin TopSolid wall round the left point; the lower left quarter open (the way
-    // in); the TopSolid bridge at the bottom.
+    // left; the left point and the lower left quarter open (the way in, and out down the shaft);
+    // the TopSolid bridge at the bottom.
     constexpr double cx = 2528, cy = 5600;
     struct Arc {
         int from, to;
         bool solid, full;
     };
-    const Arc arcs[] = {{0, 160, true, true},    {165, 195, true, false}, {200, 250, false, false},
-                        {255, 285, true, false}, {300, 357, true, true}};
+    const Arc arcs[] = {{0, 160, true, true}, {165, 250, false, false}, {255, 285, true, false},
+                        {300, 357, true, true}};
     for (const Arc& arc : arcs) {
         for (int deg = arc.from; deg <= arc.to; deg += 3) {
             const double t = deg * std::numbers::pi / 180;
@@ -154,9 +156,10 @@ TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
 
 TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     // The way in, from the end of the run down to the loop's bottom, holds no FullSolid pixel at
-    // the player's height; the thin wall and the bridge are TopSolid.
+    // the player's height, and nothing at all over the ground left of the shaft: a running jump
+    // there finds nothing to stand on in mid-air.
     EXPECT_FALSE(any_solid(2400, 5656, 2527, 5695, true));
-    EXPECT_TRUE(any_solid(2416, 5504, 2431, 5695, false));
+    EXPECT_FALSE(any_solid(2400, 5504, 2431, 5695, false));
     // The bridge carries the grounded player from one tile past the wall face to the loop, whose
     // first column (x 2528) rises 1 px.
     expect_floor(2448, 2527, 5695, onFloor);
@@ -171,35 +174,46 @@ TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     }
 }
 
-TEST_F(StageRoomTest, WallCeilingLedgeAndPlatforms) {
-    // The wall face at x 2976: from 2960, the last free pixel 2975 is 15 px away, a flat wall.
-    const SensorResult wall = tile_find_h(context, 2960, 5740, true, LayerA);
-    EXPECT_DOUBLE_EQ(wall.distance.value(), 15);
-    EXPECT_DOUBLE_EQ(wall.angle.value(), 90);
-    // Standing on the plateau (surface 5712) the head is at 5673: the ceiling's underside, 5647,
-    // is beyond the sensor's two tiles (25 px to the end of row 353), room enough to jump.
-    const SensorResult head = tile_find_v(context, 3100, 5673, false, LayerA);
-    EXPECT_DOUBLE_EQ(head.distance.value(), 25);
-    EXPECT_TRUE(any_solid(3072, 5616, 3200, 5647, true));
-    // The ledge: floor up to x 3295, then 48 px of drop (one tile of nothing: 16, no shape).
-    expect_floor(2980, 3295, 5711, onFloor);
-    const SensorResult over = tile_find_v(context, 3300, 5711, true, LayerA);
-    EXPECT_DOUBLE_EQ(over.distance.value(), 16);
-    EXPECT_DOUBLE_EQ(over.angle.value(), noone);
-    // The first TopSolid platform (row 357 over columns 218 .. 222): no ceiling from below, a
-    // floor from above.
+TEST_F(StageRoomTest, ForkStepsLeadUpToTheHighRoadOverTheLowRoad) {
+    // The three TopSolid steps (rows 356, 352, 348 from x 4048, 4144, 4240): passed from below by
+    // a jump, stood on from above.
     SensorContext air = context;
     air.caller = airborne;
-    EXPECT_DOUBLE_EQ(tile_find_v(air, 3496, 5740, false, LayerA).distance.value(), 32);
-    expect_floor(3488, 3567, 5711, airborne);
+    EXPECT_DOUBLE_EQ(tile_find_v(air, 4064, 5720, false, LayerA).distance.value(), 32);
+    expect_floor(4048, 4127, 5695, airborne);
+    expect_floor(4144, 4223, 5631, airborne);
+    expect_floor(4240, 4335, 5567, airborne);
+    // The high road's slab carries on from the last step at y 5568; the low road runs under it
+    // with 128 px of headroom: clear from 5632 to 5759, a floor at 5760 and a ceiling at 5631.
+    expect_floor(4336, 4400, 5567, onFloor);
+    EXPECT_FALSE(any_solid(4336, 5632, 4430, 5759, false));
+    expect_floor(4336, 4430, 5759, onFloor);
+    const SensorResult head = tile_find_v(context, 4380, 5640, false, LayerA);
+    EXPECT_DOUBLE_EQ(head.distance.value(), 8);  // the underside's last row, 5631, is 9 px up
 }
 
-TEST_F(StageRoomTest, PitFallsOutOfTheRoom) {
+TEST_F(StageRoomTest, NoTopSolidTileStandsOnAnother) {
+    // A column of TopSolid tiles is a ladder of floors that an airborne player's downward
+    // sensors stand on in mid-air: every TopSolid tile has no TopSolid tile right under it.
+    const TileLayer* a = layer("CollisionLayerA");
+    const auto topSolid = [&](int col, int row) {
+        const int index = tile_get_index(a->map.cells[static_cast<std::size_t>(row * a->map.columns + col)]);
+        return index > 255 && index <= 510;
+    };
+    for (int row = 0; row + 1 < a->map.rows; ++row)
+        for (int col = 0; col < a->map.columns; ++col) {
+            if (topSolid(col, row)) {
+                ASSERT_FALSE(topSolid(col, row + 1)) << "column " << col << " row " << row;
+            }
+        }
+}
+
+TEST_F(StageRoomTest, PitUnderTheHighRoadFallsOutOfTheRoom) {
     // Over the pit a downward probe finds only empty tiles (no shape), and from the last row on
     // nothing at all: the rows below start at the room's height.
-    EXPECT_FALSE(any_solid(4000, 5700, 4095, 5855, false));
+    EXPECT_FALSE(any_solid(4816, 5700, 5167, 5855, false));
     for (int y = 5760; y <= 5856; y += 8) {
-        const SensorResult r = tile_find_v(context, 4048, y, true, LayerA);
+        const SensorResult r = tile_find_v(context, 4990, y, true, LayerA);
         EXPECT_DOUBLE_EQ(r.angle.value(), noone) << y;
         if (y >= 5840) {
             EXPECT_DOUBLE_EQ(r.distance.value(), 32) << y;
@@ -207,9 +221,73 @@ TEST_F(StageRoomTest, PitFallsOutOfTheRoom) {
     }
 }
 
-TEST_F(StageRoomTest, BossArenaIsFlatAndOpenOverMoreThanAScreen) {
-    expect_floor(5792, 6847, 5759, onFloor);
-    EXPECT_FALSE(any_solid(5792, 5536, 6847, 5759, false));
+// The placed level content, by object name.
+std::vector<const PlacedInstance*> placed(const RoomData& room, const std::string& name) {
+    std::vector<const PlacedInstance*> out;
+    for (const PlacedInstance& p : room.instances)
+        if (p.objectName == name) out.push_back(&p);
+    return out;
+}
+
+TEST_F(StageRoomTest, SinkingPlatformsSpanThePitWithAGapThatNeedsAJump) {
+    // Two 64 px platforms (solid box 32 either side of x) whose tops (y - 10) are the ground's
+    // height, 5760: between the pit's edges (4816 and 5168) they leave 64, 96 and 64 px of air.
+    // At top speed (6 px a frame) 96 px are 16 frames of falling, 28 px: deeper than a landing
+    // on a solid's top catches (under 16 px), so the middle gap takes a jump.
+    const auto platforms = placed(*room, "im_exhausted_as_it_is");
+    ASSERT_EQ(platforms.size(), 2u);
+    EXPECT_DOUBLE_EQ(platforms[0]->x.value(), 4912);
+    EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5072);
+    for (const PlacedInstance* p : platforms) EXPECT_DOUBLE_EQ(p->y.value() - 10, 5760);
+    EXPECT_DOUBLE_EQ(platforms[0]->x.value() - 32 - 4816, 64);
+    EXPECT_DOUBLE_EQ((platforms[1]->x.value() - 32) - (platforms[0]->x.value() + 32), 96);
+    EXPECT_DOUBLE_EQ(5168 - (platforms[1]->x.value() + 32), 64);
+}
+
+TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
+    const auto blocks = placed(*room, "yeah_speaking_of_how_far_is_it");
+    std::vector<int> uses(19, 0);
+    int plain = 0;
+    for (const PlacedInstance* b : blocks) {
+        if (b->creationCode < 0) ++plain;
+        else uses.at(static_cast<std::size_t>(b->creationCode)) += 1;
+    }
+    for (int n = 0; n < 19; ++n) EXPECT_EQ(uses[static_cast<std::size_t>(n)], 1) << "override " << n;
+    EXPECT_GE(plain, 2);
+    // Neighbours in a row touch (16 px apart) or leave room to stand and jump between them (80 px
+    // of floor or more): the 18 px player never meets a slit it cannot pass.
+    for (const PlacedInstance* a : blocks) {
+        double nearest = 1e9;
+        for (const PlacedInstance* b : blocks)
+            if (b != a && b->y == a->y && b->x > a->x) nearest = std::min(nearest, b->x.value() - a->x.value());
+        EXPECT_TRUE(nearest == 16 || nearest >= 96) << a->x.value() << ", " << a->y.value() << ": next " << nearest;
+    }
+    // Every block stands on the ground or on another block: its bottom (y + 31) over a solid row.
+    for (const PlacedInstance* b : blocks) {
+        const bool onGround = tile_check(context.terrain, b->x.value(), b->y.value() + 32, false, LayerA);
+        bool onBlock = false;
+        for (const PlacedInstance* o : blocks) onBlock = onBlock || (o->x == b->x && o->y == b->y + 64);
+        EXPECT_TRUE(onGround || onBlock) << b->x.value() << ", " << b->y.value();
+    }
+}
+
+TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
+    expect_floor(7888, 8655, 5215, onFloor);
+    EXPECT_FALSE(any_solid(7888, 4900, 8655, 5215, false));
+    const auto trigger = placed(*room, "_123456789_123456789__");
+    const auto boss = placed(*room, "i_dont_want_to_talk");
+    ASSERT_EQ(trigger.size(), 1u);
+    ASSERT_EQ(boss.size(), 1u);
+    // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
+    // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
+    const double tx = trigger[0]->x.value();
+    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5215, onFloor);
+    EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
+    EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
+    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5216);
+    // A player standing on the floor (PosY 5196) is inside the trigger box (y +- 112).
+    EXPECT_LE(trigger[0]->y.value() - 112, 5196);
+    EXPECT_GE(trigger[0]->y.value() + 111, 5196);
 }
 
 TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {

@@ -34,7 +34,7 @@ TOP_SOLID = SHAPES
 SIDE_BOTTOM_SOLID = 2 * SHAPES
 
 ROWS = 366            # 5856 px: the stage's bottom boundary
-COLUMNS = 430
+COLUMNS = 1024        # room enough to lay out in; the map is cut to the layout's width
 GROUND = 350          # the start's surface row (y 5600)
 
 MIRROR, FLIP = 0x80000000, 0x40000000
@@ -44,8 +44,9 @@ class Terrain:
     def __init__(self, catalog):
         self.families = catalog["families"]
         self.cells = [[(0, False, False)] * COLUMNS for _ in range(ROWS)]
-        self.marks = []     # where the level content goes: (name, x px, y px)
+        self.marks = []     # the placed objects: (name, x px, y px[, creation code])
         self.features = []  # what the layout holds where, for the record: (what, column, row)
+        self.columns = COLUMNS  # the map's width, set when the layout is done
 
     def put(self, c, r, shape, kind=0, mirror=False, flip=False):
         if 0 <= c < COLUMNS and 0 <= r < ROWS:
@@ -78,30 +79,50 @@ class Terrain:
 
 
 class Ground:
-    """Walks the ground's surface from left to right: solid from the surface row down."""
+    """Walks the ground's surface from left to right: solid from the surface row down to the
+    room's bottom, or to `bottom` for a slab with room under it."""
 
-    def __init__(self, terrain, column, surface):
-        self.t, self.c, self.s = terrain, column, surface
+    def __init__(self, terrain, column, surface, bottom=ROWS):
+        self.t, self.c, self.s, self.bottom = terrain, column, surface, bottom
+
+    def _fill(self, c0, c1, r0):
+        self.t.fill(c0, c1, r0, self.bottom)
 
     def flat(self, n):
-        self.t.fill(self.c, self.c + n, self.s)
+        self._fill(self.c, self.c + n, self.s)
         self.c += n
         return self
 
     def up(self, run, times=1):
         """Rises one tile every `run` tiles, `times` times (run 1 is 1:1, 2 is 1:2 ...)."""
         for _ in range(times):
-            self.t.fill(self.c, self.c + run, self.s)
+            self._fill(self.c, self.c + run, self.s)
             self.s -= 1
             self.c += self.t.family(f"slope {16 * run} 16 right", self.c, self.s)
         return self
 
     def down(self, run, times=1):
         for _ in range(times):
-            self.t.fill(self.c, self.c + run, self.s + 1)
+            self._fill(self.c, self.c + run, self.s + 1)
             self.t.family(f"slope {16 * run} 16 left", self.c, self.s)
             self.s += 1
             self.c += run
+        return self
+
+    def steep_down(self, rise):
+        """Falls `rise` tiles in one column (2 is 2:1, 3 is 3:1, 4 is 4:1)."""
+        self.t.family(f"slope 16 {16 * rise} left", self.c, self.s + rise - 1)
+        self._fill(self.c, self.c + 1, self.s + rise)
+        self.s += rise
+        self.c += 1
+        return self
+
+    def rise(self, family, n):
+        """Rises n tiles over n columns along a curve family (an arc), its low end first."""
+        self._fill(self.c, self.c + n, self.s)
+        self.t.family(family, self.c, self.s - 1)
+        self.s -= n
+        self.c += n
         return self
 
     def gap(self, n):
@@ -134,7 +155,6 @@ def build(catalog):
     xw = g.c                       # the wall face column: the ground ends here
     # the ground below the bridge row ends at the wall face; the way out curves down from it
     tunnel = yb + 4                # the exit floor, 64 px below the bridge
-    t.fill(xw - 1, xw, yb - 12, yb, kind=TOP_SOLID)          # thin wall above the bridge row
     t.clear(xw, xw + 40, yb, tunnel)                          # the shaft and the tunnel
     t.family("arc concave 64 left", xw, tunnel - 1)          # down the wall into the tunnel
     t.fill(xw, xw + 60, tunnel)                              # the tunnel floor, and on
@@ -149,52 +169,95 @@ def build(catalog):
     t.features += [("loop centre (radius 96 px)", cx, yb - 6), ("loop bridge row, wall face column", xw, yb),
                    ("tunnel floor", xw, tunnel)]
 
-    # after the loop: open ground at the tunnel's level
-    g.flat(16)
-    # wall, plateau under a low ceiling, ledge
-    g.flat(4)
-    wall = g.c
-    t.features += [("wall to push (48 px)", wall, tunnel), ("low ceiling over the plateau", wall + 6, tunnel - 7),
-                   ("ledge", wall + 20, tunnel - 3)]
-    g.to(tunnel - 3).flat(20)
-    t.fill(wall + 6, wall + 16, tunnel - 3 - 6, tunnel - 3 - 4)   # ceiling 64 px over the plateau
-    g.to(tunnel).flat(10)          # the ledge: a 48 px drop
+    base = tunnel                  # the lower route's floor from here to the fork's end
+    # the moor: the gentlest slope, 1:3, and the steep 4:1, 3:1 and 2:1 taken downhill
+    g.flat(12)
+    t.features.append(("moor: 1:16, 1:3 and the steep 4:1, 3:1, 2:1 slopes", g.c, base))
+    g.up(16, 1).flat(4).down(3, 1).flat(6)
+    g.up(1, 4).flat(4).steep_down(4).flat(6)
+    g.up(2, 3).flat(3).steep_down(3).flat(4)
+    g.up(1, 2).flat(2).steep_down(2).flat(10)
 
-    # TopSolid platforms in a staircase, then back down
-    base = g.s
-    t.features.append(("TopSolid platforms from", g.c + 2, base - 3))
-    for i, (dc, dr) in enumerate([(2, 3), (8, 6), (14, 9), (20, 12)]):
-        t.fill(g.c + dc, g.c + dc + 5, base - dr, base - dr + 1, kind=TOP_SOLID)
-    g.flat(30)
+    # the fork: TopSolid steps up to the high road, the low road runs on under it
+    high = base - 12               # the high road's surface, 192 px over the low road
+    slab = 4                       # the high road's thickness; the low road's headroom is 128 px
+    fork = g.c
+    t.features.append(("fork: TopSolid steps up to the high road", fork, base - 4))
+    for dc, dr, width in [(2, 4, 5), (8, 8, 5), (14, 12, 6)]:   # the last one reaches the slab
+        t.fill(fork + dc, fork + dc + width, base - dr, base - dr + 1, kind=TOP_SOLID)
+    g.flat(20)
+    # the low road: under the high road's slab, a dip, then the pit with the sinking platforms
+    low = Ground(t, g.c, base)
+    high_start = g.c
+    low.flat(6).down(4, 1).flat(8).up(4, 1).flat(8)
+    pit = low.c
+    t.features.append(("pit under the high road (22 columns)", pit, base))
+    low.gap(22).flat(6)
+    for dx in (96, 256):           # 64 px platforms: 64 px, 96 px and 64 px of air between them
+        t.marks.append(("im_exhausted_as_it_is", pit * 16 + dx, base * 16 + 10))
+    low_end = low.c
+    # the high road: a slab over the low road, with a hump and a wall of blocks to get past
+    hi = Ground(t, high_start, high, bottom=high + slab)
+    hi.flat(8).up(2, 1).flat(4).down(2, 1).flat(6)
+    t.features.append(("high road wall: solid blocks over a dark one that lets you through", hi.c, high))
+    gate = hi.c
+    hi.flat(24)
+    # a three-block wall: two Normal blocks over a Dark one that is not solid
+    t.marks += [("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 32, 14),
+                ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 96, 5),
+                ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 160, 6)]
+    # a low Bright block pair to hop, then its edge
+    t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 10) * 16 + 8, high * 16 - 32, 2),
+                ("yeah_speaking_of_how_far_is_it", (gate + 11) * 16 + 8, high * 16 - 32, 3),
+                ("yeah_speaking_of_how_far_is_it", (gate + 12) * 16 + 8, high * 16 - 32, 1)]
+    hi.flat(max(0, low_end - hi.c))
+    t.features.append(("the high road ends in a ledge over the low road's climb", hi.c, high))
+    # the low road climbs to the high road's height, the high road's ledge dropping onto it
+    low.up(8, 1).up(4, 1).up(3, 2).up(2, 2).up(1, 4).flat(4).up(1, 2)
+    g.c, g.s = low.c, low.s
 
-    # pit: down past the bottom of the room
-    g.flat(4)
-    t.features.append(("pit (6 columns)", g.c, base))
-    g.gap(6).flat(10)
-
-    # the gap crossed on sinking platforms (64 x 20 px each)
-    g.flat(2)
-    sink = g.c
-    t.features.append(("sinking platform gap (36 columns)", sink, base))
-    g.gap(36).flat(8)
-    for i in range(3):
-        t.marks.append(("im_exhausted_as_it_is", (sink + 6 + 12 * i) * 16, (base - 1) * 16))
-
-    # wall blocks (16 x 64 px each), on flat ground
+    # wall blocks on the road: a jumpable edge, a wall too tall to jump with a way through its
+    # dark foot, edges and Normal blocks that are only pictures, and solid pairs to hop
+    g.flat(6)
     blocks = g.c
-    t.features.append(("wall block ground (50 columns)", blocks, base))
-    g.flat(50)
-    for i in range(19):
-        t.marks.append(("yeah_speaking_of_how_far_is_it", (blocks + 2 + 2 * i) * 16 + 8, base * 16 - 32))
+    t.features.append(("wall blocks on the road", blocks, g.s))
+    road = g.s * 16
 
-    # boss arena: flat floor, the trigger over its middle, walled at the end of the room
+    def block(col, level, code=None):
+        t.marks.append(("yeah_speaking_of_how_far_is_it", col * 16 + 8, road - 32 - 64 * level, code))
+    block(blocks + 2, 0)                                   # an edge to jump, no override
+    block(blocks + 12, 0, 13); block(blocks + 12, 1, 7); block(blocks + 12, 2, 8)
+    block(blocks + 13, 0, 4); block(blocks + 13, 1, 15); block(blocks + 13, 2, 16)
+    block(blocks + 22, 0, 0); block(blocks + 23, 0, 9)    # edges that are only a picture
+    block(blocks + 30, 0, 10); block(blocks + 31, 0, 11); block(blocks + 32, 0, 12)  # Normal ghosts
+    block(blocks + 40, 0, 17); block(blocks + 41, 0, 18)  # a solid pair to hop
+    block(blocks + 48, 0)                                  # and a last edge
+    g.flat(56)
+
+    # the quarter pipe: down a 1:1 slope into a hollow whose far side curves up to a wall
+    t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
+    g.down(1, 4).flat(6).rise("arc concave 64 right", 4).flat(8)
+
+    # the climb to the arena: slopes, then TopSolid platforms
+    t.features.append(("climb: 1:8, 1:4, 1:2, 1:1, then platforms", g.c, g.s))
+    g.up(8, 1).flat(2).up(4, 1).flat(2).up(2, 2).flat(2).up(1, 2).flat(4)
+    top = g.s
+    for dc, dr in [(4, 4), (10, 8), (4, 12), (10, 16)]:
+        t.fill(g.c + dc, g.c + dc + 5, top - dr, top - dr + 1, kind=TOP_SOLID)
+    t.fill(g.c + 16, g.c + 20, top - 16)                  # the arena's step, 256 px up
+    g.flat(16)
+    g.to(top - 16).gap(4)
+
+    # boss arena: flat floor over more than a screen, the trigger over its middle, walled at the end
     arena = g.c
-    t.features.append(("boss arena floor to the end wall", arena, base))
-    g.flat(COLUMNS - g.c)
-    t.fill(COLUMNS - 2, COLUMNS, base - 20, base)
-    middle = (arena + COLUMNS - 2) // 2
-    t.marks.append(("_123456789_123456789__", middle * 16, base * 16 - 112))
-    t.marks.append(("i_dont_want_to_talk", middle * 16 + 96, base * 16 - 24))
+    t.features.append(("boss arena floor to the end wall", arena, g.s))
+    g.flat(48)
+    t.fill(g.c, g.c + 2, g.s - 20, g.s)
+    g.flat(2)
+    middle = arena + 24
+    t.marks.append(("_123456789_123456789__", middle * 16, g.s * 16 - 80))
+    t.marks.append(("i_dont_want_to_talk", middle * 16 + 96, g.s * 16 - 20))
+    t.columns = g.c
     return t
 
 
@@ -211,7 +274,7 @@ def picture_of(t):
     out = []
     for r in range(ROWS):
         row = []
-        for c in range(COLUMNS):
+        for c in range(t.columns):
             index, mirror, flip = t.cells[r][c]
             if index == FULL and r > 0 and t.cells[r - 1][c][0] != 0:
                 index = ROCK
@@ -220,9 +283,9 @@ def picture_of(t):
     return out
 
 
-def tile_layer(layer_id, name, cells, firstgid, depth, visible):
-    data = [gid_of(cell, firstgid) for row in cells for cell in row]
-    return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": COLUMNS,
+def tile_layer(layer_id, name, cells, firstgid, depth, visible, columns):
+    data = [gid_of(cell, firstgid) for row in cells for cell in row[:columns]]
+    return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": columns,
             "height": ROWS, "opacity": 1, "visible": visible, "data": data,
             "properties": [{"name": "depth", "type": "int", "value": depth}]}
 
@@ -243,37 +306,39 @@ def tileset(name, image):
 
 
 def write_map(t, rooms):
-    # The controllers come first, in this order; the level content is for the level issue.
+    # The controllers come first, in this order; then the level content in the stage's order.
     player = next(m for m in t.marks if m[0] == "Player")
     objects = [point(1, "Framework", 0, 0), point(2, "Stage", 0, 0), point(3, "Interface", 0, 0),
                point(4, "Player", player[1], player[2])]
+    for mark in t.marks:
+        if mark[0] != "Player":
+            objects.append(point(len(objects) + 1, mark[0], mark[1], mark[2], mark[3] if len(mark) > 3 else None))
     collision_first, terrain_first = 1, 1 + 1 + 3 * SHAPES
+    width = t.columns
     layers = [
         {"id": 1, "name": "Instances", "type": "objectgroup", "draworder": "index", "opacity": 1,
          "visible": True, "x": 0, "y": 0, "objects": objects,
          "properties": [{"name": "depth", "type": "int", "value": 0}]},
-        tile_layer(2, "CollisionLayerA", t.cells, collision_first, 100, False),
-        tile_layer(3, "CollisionLayerB", t.cells, collision_first, 100, False),
-        tile_layer(4, "Terrain", picture_of(t), terrain_first, 50, True),
+        tile_layer(2, "CollisionLayerA", t.cells, collision_first, 100, False, width),
+        tile_layer(3, "CollisionLayerB", t.cells, collision_first, 100, False, width),
+        tile_layer(4, "Terrain", picture_of(t), terrain_first, 50, True, width),
     ]
     room = {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "width": COLUMNS, "height": ROWS, "tilewidth": 16,
+            "renderorder": "right-down", "width": width, "height": ROWS, "tilewidth": 16,
             "tileheight": 16, "infinite": False, "backgroundcolor": "#3060a0",
             "nextlayerid": 5, "nextobjectid": len(objects) + 1,
-            "properties": [{"name": "levelContent", "type": "string",
-                            "value": "; ".join(f"{n} at {x},{y}" for n, x, y in t.marks if n != "Player")}],
             "layers": layers,
             "tilesets": [{"firstgid": collision_first, "source": "orvak_collision.tsj"},
                          {"firstgid": terrain_first, "source": "orvak_terrain.tsj"}]}
     # One tile row a line keeps the file readable and diffable.
-    (rooms / "stage.tmj").write_text(compact(room) + "\n")
+    (rooms / "stage.tmj").write_text(compact(room, width) + "\n")
     (rooms / "orvak_collision.tsj").write_text(json.dumps(
         tileset("orvak_collision", "../tilesets/orvak_collision.png"), indent=1) + "\n")
     (rooms / "orvak_terrain.tsj").write_text(json.dumps(
         tileset("orvak_terrain", "../tilesets/orvak_terrain.png"), indent=1) + "\n")
 
 
-def compact(room):
+def compact(room, width):
     """JSON with every tile layer's data written one tile row a line."""
     placeholder = {}
     for layer in room["layers"]:
@@ -283,7 +348,7 @@ def compact(room):
             layer["data"] = key
     text = json.dumps(room, indent=1)
     for key, data in placeholder.items():
-        rows = [",".join(str(v) for v in data[r * COLUMNS:(r + 1) * COLUMNS]) for r in range(ROWS)]
+        rows = [",".join(str(v) for v in data[r * width:(r + 1) * width]) for r in range(ROWS)]
         text = text.replace(f'"{key}"', "[\n" + ",\n".join(rows) + "]")
     return text
 
@@ -296,8 +361,9 @@ def main():
     write_map(t, rooms)
     for what, c, r in t.features:
         print(f"{what:40} column {c:4} row {r:4}  ({c * 16}, {r * 16})")
-    for name, x, y in t.marks:
-        print(f"{name:40} at {x}, {y}")
+    for mark in t.marks:
+        code = f"  (creation code {mark[3]})" if len(mark) > 3 and mark[3] is not None else ""
+        print(f"{mark[0]:40} at {mark[1]}, {mark[2]}{code}")
 
 
 if __name__ == "__main__":
