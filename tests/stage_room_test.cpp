@@ -5,10 +5,10 @@
 // Layout facts used below (tools/stage_layout.py prints them): the start's floor is row 350
 // (y 5600); the loop's centre is (2528, 5600), radius 96, its bridge row 356 (y 5696) with the wall
 // face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the fork's TopSolid steps
-// from column 253 (x 4048) in rows 356, 352 and 348; the high road's slab from x 4336 to 5263, its
+// from column 253 (x 4048) in rows 356, 352 and 348; the high road's slab from x 4336 to 5327, its
 // surface at y 5568 and its underside at 5631, over the low road at 5760; the pit under it over
-// x 4816 .. 5167 with two sinking platforms; the wall blocks on the road at y 5568 from x 5872; the
-// boss arena's floor from x 7888 to the end wall at x 8656, at y 5216.
+// x 4816 .. 5231 with two sinking platforms; the wall blocks on the road at y 5568 from x 5936; the
+// boss arena's floor from x 7952 to the end wall at x 8720, at y 5216.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,9 +160,11 @@ TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     // there finds nothing to stand on in mid-air.
     EXPECT_FALSE(any_solid(2400, 5656, 2527, 5695, true));
     EXPECT_FALSE(any_solid(2400, 5504, 2431, 5695, false));
-    // The bridge carries the grounded player from one tile past the wall face to the loop, whose
-    // first column (x 2528) rises 1 px.
-    expect_floor(2448, 2527, 5695, onFloor);
+    // The bridge carries the grounded player from three tiles past the wall face to the loop,
+    // whose first column (x 2528) rises 1 px; the 48 px before it are the way down from the loop's
+    // left side to the tunnel, so nothing stops a player falling there.
+    expect_floor(2480, 2527, 5695, onFloor);
+    EXPECT_FALSE(any_solid(2432, 5600, 2479, 5695, false));
     // The tunnel under the bridge is clear, with a floor at 5760.
     EXPECT_FALSE(any_solid(2500, 5712, 2660, 5759, false));
     expect_floor(2500, 2660, 5759, onFloor);
@@ -211,7 +213,7 @@ TEST_F(StageRoomTest, NoTopSolidTileStandsOnAnother) {
 TEST_F(StageRoomTest, PitUnderTheHighRoadFallsOutOfTheRoom) {
     // Over the pit a downward probe finds only empty tiles (no shape), and from the last row on
     // nothing at all: the rows below start at the room's height.
-    EXPECT_FALSE(any_solid(4816, 5700, 5167, 5855, false));
+    EXPECT_FALSE(any_solid(4816, 5700, 5231, 5855, false));
     for (int y = 5760; y <= 5856; y += 8) {
         const SensorResult r = tile_find_v(context, 4990, y, true, LayerA);
         EXPECT_DOUBLE_EQ(r.angle.value(), noone) << y;
@@ -231,17 +233,18 @@ std::vector<const PlacedInstance*> placed(const RoomData& room, const std::strin
 
 TEST_F(StageRoomTest, SinkingPlatformsSpanThePitWithAGapThatNeedsAJump) {
     // Two 64 px platforms (solid box 32 either side of x) whose tops (y - 10) are the ground's
-    // height, 5760: between the pit's edges (4816 and 5168) they leave 64, 96 and 64 px of air.
-    // At top speed (6 px a frame) 96 px are 16 frames of falling, 28 px: deeper than a landing
-    // on a solid's top catches (under 16 px), so the middle gap takes a jump.
+    // height, 5760: between the pit's edges (4816 and 5232) they leave 64, 160 and 64 px of air.
+    // A landing on a solid's top catches a player less than 16 px below it (falling k frames
+    // drops 0.109375 k (k + 1) px): at top speed, 6 px a frame, 160 px are 27 frames and 83 px;
+    // even at the 10 px a frame the loop gives, 16 frames and 30 px. The middle gap takes a jump.
     const auto platforms = placed(*room, "im_exhausted_as_it_is");
     ASSERT_EQ(platforms.size(), 2u);
     EXPECT_DOUBLE_EQ(platforms[0]->x.value(), 4912);
-    EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5072);
+    EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5136);
     for (const PlacedInstance* p : platforms) EXPECT_DOUBLE_EQ(p->y.value() - 10, 5760);
     EXPECT_DOUBLE_EQ(platforms[0]->x.value() - 32 - 4816, 64);
-    EXPECT_DOUBLE_EQ((platforms[1]->x.value() - 32) - (platforms[0]->x.value() + 32), 96);
-    EXPECT_DOUBLE_EQ(5168 - (platforms[1]->x.value() + 32), 64);
+    EXPECT_DOUBLE_EQ((platforms[1]->x.value() - 32) - (platforms[0]->x.value() + 32), 160);
+    EXPECT_DOUBLE_EQ(5232 - (platforms[1]->x.value() + 32), 64);
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
@@ -272,8 +275,8 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(7888, 8655, 5215, onFloor);
-    EXPECT_FALSE(any_solid(7888, 4900, 8655, 5215, false));
+    expect_floor(7952, 8719, 5215, onFloor);
+    EXPECT_FALSE(any_solid(7952, 4900, 8719, 5215, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

@@ -159,7 +159,7 @@ def build(catalog):
     t.family("arc concave 64 left", xw, tunnel - 1)          # down the wall into the tunnel
     t.fill(xw, xw + 60, tunnel)                              # the tunnel floor, and on
     cx = xw + 6                    # the loop's centre column boundary
-    t.fill(xw + 1, cx + 8, yb, yb + 1, kind=TOP_SOLID)       # the bridge (one tile clear of the wall)
+    t.fill(xw + 3, cx + 8, yb, yb + 1, kind=TOP_SOLID)       # the bridge, clear of the way down
     t.family("arc concave 96 right", cx, yb - 1)             # lower right quarter
     t.family("arc concave 96 right", cx, yb - 7, flip=True)   # upper right quarter
     t.family("arc concave 96 left", xw, yb - 7, flip=True)    # upper left quarter
@@ -191,9 +191,11 @@ def build(catalog):
     high_start = g.c
     low.flat(6).down(4, 1).flat(8).up(4, 1).flat(8)
     pit = low.c
-    t.features.append(("pit under the high road (22 columns)", pit, base))
-    low.gap(22).flat(6)
-    for dx in (96, 256):           # 64 px platforms: 64 px, 96 px and 64 px of air between them
+    t.features.append(("pit under the high road (26 columns)", pit, base))
+    low.gap(26).flat(6)
+    # 64 px platforms with 64 px, 160 px and 64 px of air between them: even at the loop's 10 px a
+    # frame the middle gap drops the player deeper than a platform catches, so it takes a jump
+    for dx in (96, 320):
         t.marks.append(("im_exhausted_as_it_is", pit * 16 + dx, base * 16 + 10))
     low_end = low.c
     # the high road: a slab over the low road, with a hump and a wall of blocks to get past
