@@ -4,11 +4,12 @@
 //
 // Layout facts used below (tools/stage_layout.py prints them): the start's floor is row 350
 // (y 5600); the loop's centre is (2528, 5600), radius 96, its bridge row 356 (y 5696) with the wall
-// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the fork's TopSolid steps
-// from column 253 (x 4048) in rows 356, 352 and 348; the high road's slab from x 4336 to 5327, its
-// surface at y 5568 and its underside at 5631, over the low road at 5760; the pit under it over
-// x 4816 .. 5231 with two sinking platforms; the wall blocks on the road at y 5568 from x 5936; the
-// boss arena's floor from x 7952 to the end wall at x 8720, at y 5216.
+// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the 48 px wall at column
+// 186 (x 2976) with a plateau at row 357 under a ceiling ending at y 5647, its ledge at x 3296; the
+// fork's TopSolid steps from column 295 (x 4720) in rows 356, 352 and 348; the high road's slab
+// from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
+// the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
+// y 5568 from x 6608; the boss arena's floor from x 8624 to the end wall at x 9392, at y 5216.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,21 +177,38 @@ TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     }
 }
 
+TEST_F(StageRoomTest, WallCeilingAndLedge) {
+    // The wall face at x 2976: from 2960, the last free pixel 2975 is 15 px away, a flat wall.
+    const SensorResult wall = tile_find_h(context, 2960, 5740, true, LayerA);
+    EXPECT_DOUBLE_EQ(wall.distance.value(), 15);
+    EXPECT_DOUBLE_EQ(wall.angle.value(), 90);
+    // Standing on the plateau (surface 5712) the head is at 5673: the ceiling's underside, 5647,
+    // is beyond the sensor's two tiles (25 px to the end of row 353), room enough to jump.
+    const SensorResult head = tile_find_v(context, 3100, 5673, false, LayerA);
+    EXPECT_DOUBLE_EQ(head.distance.value(), 25);
+    EXPECT_TRUE(any_solid(3072, 5616, 3200, 5647, true));
+    // The ledge: floor up to x 3295, then 48 px of drop (one tile of nothing: 16, no shape).
+    expect_floor(2980, 3295, 5711, onFloor);
+    const SensorResult over = tile_find_v(context, 3300, 5711, true, LayerA);
+    EXPECT_DOUBLE_EQ(over.distance.value(), 16);
+    EXPECT_DOUBLE_EQ(over.angle.value(), noone);
+}
+
 TEST_F(StageRoomTest, ForkStepsLeadUpToTheHighRoadOverTheLowRoad) {
-    // The three TopSolid steps (rows 356, 352, 348 from x 4048, 4144, 4240): passed from below by
+    // The three TopSolid steps (rows 356, 352, 348 from x 4720, 4816, 4912): passed from below by
     // a jump, stood on from above.
     SensorContext air = context;
     air.caller = airborne;
-    EXPECT_DOUBLE_EQ(tile_find_v(air, 4064, 5720, false, LayerA).distance.value(), 32);
-    expect_floor(4048, 4127, 5695, airborne);
-    expect_floor(4144, 4223, 5631, airborne);
-    expect_floor(4240, 4335, 5567, airborne);
+    EXPECT_DOUBLE_EQ(tile_find_v(air, 4736, 5720, false, LayerA).distance.value(), 32);
+    expect_floor(4720, 4799, 5695, airborne);
+    expect_floor(4816, 4895, 5631, airborne);
+    expect_floor(4912, 5007, 5567, airborne);
     // The high road's slab carries on from the last step at y 5568; the low road runs under it
     // with 128 px of headroom: clear from 5632 to 5759, a floor at 5760 and a ceiling at 5631.
-    expect_floor(4336, 4400, 5567, onFloor);
-    EXPECT_FALSE(any_solid(4336, 5632, 4430, 5759, false));
-    expect_floor(4336, 4430, 5759, onFloor);
-    const SensorResult head = tile_find_v(context, 4380, 5640, false, LayerA);
+    expect_floor(5008, 5072, 5567, onFloor);
+    EXPECT_FALSE(any_solid(5008, 5632, 5102, 5759, false));
+    expect_floor(5008, 5102, 5759, onFloor);
+    const SensorResult head = tile_find_v(context, 5052, 5640, false, LayerA);
     EXPECT_DOUBLE_EQ(head.distance.value(), 8);  // the underside's last row, 5631, is 9 px up
 }
 
@@ -213,9 +231,9 @@ TEST_F(StageRoomTest, NoTopSolidTileStandsOnAnother) {
 TEST_F(StageRoomTest, PitUnderTheHighRoadFallsOutOfTheRoom) {
     // Over the pit a downward probe finds only empty tiles (no shape), and from the last row on
     // nothing at all: the rows below start at the room's height.
-    EXPECT_FALSE(any_solid(4816, 5700, 5231, 5855, false));
+    EXPECT_FALSE(any_solid(5488, 5700, 5903, 5855, false));
     for (int y = 5760; y <= 5856; y += 8) {
-        const SensorResult r = tile_find_v(context, 4990, y, true, LayerA);
+        const SensorResult r = tile_find_v(context, 5662, y, true, LayerA);
         EXPECT_DOUBLE_EQ(r.angle.value(), noone) << y;
         if (y >= 5840) {
             EXPECT_DOUBLE_EQ(r.distance.value(), 32) << y;
@@ -233,18 +251,18 @@ std::vector<const PlacedInstance*> placed(const RoomData& room, const std::strin
 
 TEST_F(StageRoomTest, SinkingPlatformsSpanThePitWithAGapThatNeedsAJump) {
     // Two 64 px platforms (solid box 32 either side of x) whose tops (y - 10) are the ground's
-    // height, 5760: between the pit's edges (4816 and 5232) they leave 64, 160 and 64 px of air.
+    // height, 5760: between the pit's edges (5488 and 5904) they leave 64, 160 and 64 px of air.
     // A landing on a solid's top catches a player less than 16 px below it (falling k frames
     // drops 0.109375 k (k + 1) px): at top speed, 6 px a frame, 160 px are 27 frames and 83 px;
     // even at the 10 px a frame the loop gives, 16 frames and 30 px. The middle gap takes a jump.
     const auto platforms = placed(*room, "im_exhausted_as_it_is");
     ASSERT_EQ(platforms.size(), 2u);
-    EXPECT_DOUBLE_EQ(platforms[0]->x.value(), 4912);
-    EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5136);
+    EXPECT_DOUBLE_EQ(platforms[0]->x.value(), 5584);
+    EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5808);
     for (const PlacedInstance* p : platforms) EXPECT_DOUBLE_EQ(p->y.value() - 10, 5760);
-    EXPECT_DOUBLE_EQ(platforms[0]->x.value() - 32 - 4816, 64);
+    EXPECT_DOUBLE_EQ(platforms[0]->x.value() - 32 - 5488, 64);
     EXPECT_DOUBLE_EQ((platforms[1]->x.value() - 32) - (platforms[0]->x.value() + 32), 160);
-    EXPECT_DOUBLE_EQ(5232 - (platforms[1]->x.value() + 32), 64);
+    EXPECT_DOUBLE_EQ(5904 - (platforms[1]->x.value() + 32), 64);
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
@@ -274,20 +292,14 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
     }
 }
 
-TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(7952, 8719, 5215, onFloor);
-    EXPECT_FALSE(any_solid(7952, 4900, 8719, 5215, false));
+TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerInIt) {
+    expect_floor(8624, 9391, 5215, onFloor);
+    EXPECT_FALSE(any_solid(8624, 4900, 9391, 5215, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
-    const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
-    ASSERT_EQ(boss.size(), 1u);
-    // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
-    // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
+    // The arena locks 160 px either side of the trigger: floor all the way.
     const double tx = trigger[0]->x.value();
     expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5215, onFloor);
-    EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
-    EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
-    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5216);
     // A player standing on the floor (PosY 5196) is inside the trigger box (y +- 112).
     EXPECT_LE(trigger[0]->y.value() - 112, 5196);
     EXPECT_GE(trigger[0]->y.value() + 111, 5196);

@@ -169,9 +169,20 @@ def build(catalog):
     t.features += [("loop centre (radius 96 px)", cx, yb - 6), ("loop bridge row, wall face column", xw, yb),
                    ("tunnel floor", xw, tunnel)]
 
+    # after the loop: open ground at the tunnel's level
+    g.flat(16)
+    # wall, plateau under a low ceiling, ledge
+    g.flat(4)
+    wall = g.c
+    t.features += [("wall to push (48 px)", wall, tunnel), ("low ceiling over the plateau", wall + 6, tunnel - 7),
+                   ("ledge", wall + 20, tunnel - 3)]
+    g.to(tunnel - 3).flat(20)
+    t.fill(wall + 6, wall + 16, tunnel - 3 - 6, tunnel - 3 - 4)   # ceiling 64 px over the plateau
+    g.to(tunnel).flat(10)          # the ledge: a 48 px drop
+
     base = tunnel                  # the lower route's floor from here to the fork's end
     # the moor: the gentlest slope, 1:3, and the steep 4:1, 3:1 and 2:1 taken downhill
-    g.flat(12)
+    g.flat(4)
     t.features.append(("moor: 1:16, 1:3 and the steep 4:1, 3:1, 2:1 slopes", g.c, base))
     g.up(16, 1).flat(4).down(3, 1).flat(6)
     g.up(1, 4).flat(4).steep_down(4).flat(6)
@@ -258,7 +269,7 @@ def build(catalog):
     g.flat(2)
     middle = arena + 24
     t.marks.append(("_123456789_123456789__", middle * 16, g.s * 16 - 80))
-    t.marks.append(("i_dont_want_to_talk", middle * 16 + 96, g.s * 16 - 20))
+    t.boss = (middle * 16 + 96, g.s * 16 - 20)  # placed once the boss is built
     t.columns = g.c
     return t
 
