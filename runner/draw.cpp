@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
 
+#include "runner/fade_shader.h"
+#include "runner/game_data.h"
+#include "runner/palette_shader.h"
 #include "runner/runner.h"
+#include "runner/shader.h"
 
 namespace qm {
 
@@ -41,8 +48,12 @@ public:
     void put(Pixel& dst, Pixel src) const {
         const unsigned a = pixel_alpha(src);
         if (a < minAlpha_) return;
-        if (!blend_ || (a == 255 && opaque_)) {
+        if (opaque_ && (a == 255 || !blend_)) {
             dst = src;
+            return;
+        }
+        if (!blend_) {  // the texel replaces the pixel, with its alpha times the drawing alpha
+            dst = (src & 0x00FFFFFFu) | (static_cast<Pixel>(std::lround(a * alpha_)) << 24);
             return;
         }
         const double f = (a / 255.0) * alpha_;
@@ -69,6 +80,7 @@ private:
 }  // namespace
 
 void gpu_set_blendenable(bool on) { g_blend = on; }
+bool gpu_get_blendenable() { return g_blend; }
 
 BoundingBox bounding_box(const Instance& inst, const Sprite& s) {
     const double sx = inst.image_xscale.value(), sy = inst.image_yscale.value();
@@ -91,12 +103,169 @@ void blit(const Surface& src, Surface& dst, int x, int y) {
     }
 }
 
-void draw_image(const Surface& src, int left, int top, int width, int height, double ox, double oy,
-                Surface& dst, double x, double y, double xscale, double yscale, double rot, int colour,
-                double alpha) {
-    if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || alpha <= 0) return;
-    const double rad = rot * std::numbers::pi / 180.0;
-    const double c = std::cos(rad), s = std::sin(rad);
+namespace {
+
+// Where a strip's texel comes from in strip mode: its page column for a page coordinate.
+class ParallaxColumns {
+public:
+    ParallaxColumns(const ParallaxParams& p, const Surface& page)
+        : p_(p), pageWidth_(page.width),
+          unit_(p.mapSize == page.width && p.width == std::floor(p.width) && p.width >= 1),
+          wrap_(unit_ ? static_cast<int>(p.width) : 0) {}
+
+    bool usable() const { return p_.width > 0 && p_.mapSize > 0; }
+    // The shift of a row, in texels, before the margin is taken off.
+    double shift(double roomY) const { return p_.offsetX * p_.rowFactor(roomY) - p_.offsetY; }
+    // The page column shown at page coordinate u (in texels) with a row's shift.
+    int column(double u, double shift) const {
+        const double onMap = u / pageWidth_ * p_.mapSize + shift;
+        double wrapped = std::fmod(onMap, p_.width);
+        if (wrapped < 0) wrapped += p_.width;
+        return fit(static_cast<int>(std::floor(wrapped / p_.mapSize * pageWidth_)));
+    }
+    // Whole texels on a page as wide as the map: columns step by one and wrap at the strip width.
+    bool unit() const { return unit_; }
+    int wrap() const { return wrap_; }
+    int fit(int c) const {
+        c %= pageWidth_;
+        return c < 0 ? c + pageWidth_ : c;
+    }
+
+private:
+    const ParallaxParams& p_;
+    int pageWidth_;
+    bool unit_;
+    int wrap_;
+};
+
+// The texel shading of one draw call under the current shader, worked out once per call and
+// once per target row, so the pixel loop only looks up.
+class Shading {
+public:
+    Shading(const Surface& src, const SlotPlanes* planes, int colour) : colour_(colour) {
+        const int shader = shader_current();
+        if (shader == PaletteShader) {
+            pal_ = &palette_shader_state();
+            if (pal_->primary.bound) planeFst_ = slot_plane(src, planes, pal_->primary.keySet, scratchFst_);
+            if (pal_->secondary.bound)
+                planeSnd_ = planeFst_ && pal_->secondary.keySet == pal_->primary.keySet
+                                ? planeFst_
+                                : slot_plane(src, planes, pal_->secondary.keySet, scratchSnd_);
+        } else if (shader == FadeShader) {
+            const FadeTable& t = fade_shader_table();
+            if (!t.identity) fade_ = &t;
+        }
+        white_ = (colour & 0xFFFFFF) == 0xFFFFFF;
+    }
+
+    const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
+
+    // The palette of a target row: the primary above the boundary row, the secondary below.
+    void row(int ty) {
+        if (!pal_) return;
+        const bool first = ty + 0.5 < pal_->bound;
+        bind_ = first ? &pal_->primary : &pal_->secondary;
+        plane_ = bind_->bound ? (first ? planeFst_ : planeSnd_) : nullptr;
+    }
+
+    // A texel at `index` of the picture, shaded.
+    Pixel apply(Pixel p, std::size_t index) const {
+        if (plane_) {
+            const std::uint8_t s = plane_[index];
+            if (s != SlotPlanes::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
+        }
+        if (fade_) p = fade_->apply(p);
+        return white_ ? p : modulate(p, colour_);
+    }
+
+private:
+    int colour_;
+    bool white_ = true;
+    const PaletteShaderState* pal_ = nullptr;
+    const std::uint8_t* planeFst_ = nullptr;
+    const std::uint8_t* planeSnd_ = nullptr;
+    const std::uint8_t* plane_ = nullptr;
+    const PaletteBinding* bind_ = nullptr;
+    const FadeTable* fade_ = nullptr;
+    std::vector<std::uint8_t> scratchFst_, scratchSnd_;
+};
+
+struct Placement {
+    double x, y, ox, oy, invX, invY;
+    int left, top, width, height;
+
+    double u(int px) const { return (px + 0.5 - x) * invX + ox; }  // part column at a pixel centre
+    double v(int py) const { return (py + 0.5 - y) * invY + oy; }
+    bool inU(double u) const { return u >= 0 && u < width; }
+};
+
+// An unrotated draw: each target row has one source row, each target column one source column.
+void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int y0, int y1, Surface& dst,
+                    Shading& shade, const PixelWriter& writer) {
+    // The covered columns: u is monotonic, so trimming the ends leaves a run.
+    while (x0 <= x1 && !at.inU(at.u(x0))) ++x0;
+    while (x1 >= x0 && !at.inU(at.u(x1))) --x1;
+    if (x0 > x1) return;
+    const bool unitX = std::fabs(at.invX) == 1.0;
+    const int dir = at.invX > 0 ? 1 : -1;
+    const double u0 = at.u(x0);
+    const int col0 = static_cast<int>(std::floor(u0));
+    const ParallaxParams* para = shade.parallax();
+    std::optional<ParallaxColumns> strip;
+    if (para) strip.emplace(*para, src);
+    if (strip && !strip->usable()) strip.reset();
+    const double roomTop = -rt().drawOffsetY();
+    const auto width = static_cast<std::size_t>(src.width);
+    for (int py = y0; py <= y1; ++py) {
+        const double v = at.v(py);
+        if (v < 0 || v >= at.height) continue;
+        shade.row(py);
+        const std::size_t rowStart = static_cast<std::size_t>(at.top + static_cast<int>(v)) * width;
+        const Pixel* srow = &src.pixels[rowStart];
+        Pixel* out = &dst.at(0, py);
+        if (strip) {
+            const double shift = strip->shift(py + 0.5 + roomTop);
+            if (unitX && strip->unit()) {
+                const int wrap = strip->wrap();
+                int c = static_cast<int>(std::floor(at.left + u0 + shift));
+                c %= wrap;
+                if (c < 0) c += wrap;
+                for (int px = x0; px <= x1; ++px) {
+                    const int sc = strip->fit(c);
+                    writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
+                    c += dir;
+                    if (c >= wrap) c = 0;
+                    else if (c < 0) c = wrap - 1;
+                }
+            } else {
+                for (int px = x0; px <= x1; ++px) {
+                    const int sc = strip->column(at.left + at.u(px), shift);
+                    writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
+                }
+            }
+        } else if (unitX) {
+            int c = at.left + col0;
+            for (int px = x0; px <= x1; ++px, c += dir)
+                writer.put(out[px], shade.apply(srow[c], rowStart + static_cast<std::size_t>(c)));
+        } else {
+            for (int px = x0; px <= x1; ++px) {
+                const int c = at.left + std::clamp(static_cast<int>(at.u(px)), 0, at.width - 1);
+                writer.put(out[px], shade.apply(srow[c], rowStart + static_cast<std::size_t>(c)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void draw_image(const Surface& src, const SlotPlanes* planes, int left, int top, int width, int height,
+                double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
+                int colour, double alpha) {
+    if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
+    // A whole turn is no turn: the player's still sprites carry an angle of 360.
+    const double turn = std::fmod(rot, 360.0);
+    const double rad = turn * std::numbers::pi / 180.0;
+    const double c = turn == 0 ? 1.0 : std::cos(rad), s = turn == 0 ? 0.0 : std::sin(rad);
     // Forward map of a part point (u, v): scale about the origin, then rotate counter-clockwise on
     // screen (y grows down), then translate to (x, y).
     const auto fwd = [&](double u, double v, double& px, double& py) {
@@ -116,32 +285,32 @@ void draw_image(const Surface& src, int left, int top, int width, int height, do
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
     const int x1 = std::min(dst.width - 1, static_cast<int>(std::ceil(maxX)));
     const int y1 = std::min(dst.height - 1, static_cast<int>(std::ceil(maxY)));
+    if (x0 > x1 || y0 > y1) return;
     const PixelWriter writer(alpha);
-    const double invX = 1.0 / xscale, invY = 1.0 / yscale;
-    if (rot == 0) {
-        // Unrotated: each row has one source row, each column one source column.
-        for (int py = y0; py <= y1; ++py) {
-            const double v = (py + 0.5 - y) * invY + oy;
-            if (v < 0 || v >= height) continue;
-            const Pixel* row = &src.pixels[static_cast<std::size_t>(top + static_cast<int>(v)) *
-                                           static_cast<std::size_t>(src.width)] + left;
-            Pixel* out = &dst.at(0, py);
-            for (int px = x0; px <= x1; ++px) {
-                const double u = (px + 0.5 - x) * invX + ox;
-                if (u < 0 || u >= width) continue;
-                writer.put(out[px], modulate(row[static_cast<int>(u)], colour));
-            }
-        }
+    Shading shade(src, planes, colour);
+    const Placement at{x, y, ox, oy, 1.0 / xscale, 1.0 / yscale, left, top, width, height};
+    if (turn == 0) {
+        draw_unrotated(src, at, x0, x1, y0, y1, dst, shade, writer);
         return;
     }
+    const ParallaxParams* para = shade.parallax();
+    std::optional<ParallaxColumns> strip;
+    if (para) strip.emplace(*para, src);
+    if (strip && !strip->usable()) strip.reset();
+    const double roomTop = -rt().drawOffsetY();
     for (int py = y0; py <= y1; ++py) {
+        shade.row(py);
+        const double shift = strip ? strip->shift(py + 0.5 + roomTop) : 0.0;
         for (int px = x0; px <= x1; ++px) {
             // Inverse map of the pixel centre.
             const double dx = px + 0.5 - x, dy = py + 0.5 - y;
-            const double u = (dx * c - dy * s) * invX + ox, v = (dx * s + dy * c) * invY + oy;
+            const double u = (dx * c - dy * s) * at.invX + ox, v = (dx * s + dy * c) * at.invY + oy;
             if (u < 0 || v < 0 || u >= width || v >= height) continue;
-            const Pixel p = src.at(left + static_cast<int>(u), top + static_cast<int>(v));
-            writer.put(dst.at(px, py), modulate(p, colour));
+            const int sc = strip ? strip->column(left + u, shift) : left + static_cast<int>(u);
+            const int sr = top + static_cast<int>(v);
+            const std::size_t index = static_cast<std::size_t>(sr) * static_cast<std::size_t>(src.width) +
+                                      static_cast<std::size_t>(sc);
+            writer.put(dst.at(px, py), shade.apply(src.pixels[index], index));
         }
     }
 }
@@ -154,19 +323,34 @@ void draw_clear_alpha(int colour, double alpha) {
     std::fill(t.pixels.begin(), t.pixels.end(), make_pixel(colour, a));
 }
 
+namespace {
+
+// A sprite's image and its slot planes; null when the sprite or the image does not exist.
+const Surface* sprite_image(const Sprite& s, double subimg, const SlotPlanes*& planes) {
+    const int f = frame_of(s, subimg);
+    if (f < 0) return nullptr;
+    if (s.framePlanes.size() != s.frames.size()) s.framePlanes.resize(s.frames.size());
+    planes = &s.framePlanes[static_cast<std::size_t>(f)];
+    return &s.frames[static_cast<std::size_t>(f)];
+}
+
+}  // namespace
+
 void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int width, int height, double x,
                           double y, double xscale, double yscale, int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const int f = frame_of(*s, subimg);
-    if (f < 0) return;
-    left = std::max(0, left);
-    top = std::max(0, top);
+    const SlotPlanes* planes = nullptr;
+    const Surface* image = sprite_image(*s, subimg, planes);
+    if (!image) return;
+    // The part inside the image; a part reaching past the left or top edge loses that much.
+    if (left < 0) { width += left; x -= left * xscale; left = 0; }
+    if (top < 0) { height += top; y -= top * yscale; top = 0; }
     width = std::min(width, s->width - left);
     height = std::min(height, s->height - top);
     Runner& r = rt();
-    draw_image(s->frames[static_cast<std::size_t>(f)], left, top, width, height, 0, 0, r.drawTarget(),
-               x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, 0, colour, alpha);
+    draw_image(*image, planes, left, top, width, height, 0, 0, r.drawTarget(), x + r.drawOffsetX(),
+               y + r.drawOffsetY(), xscale, yscale, 0, colour, alpha);
 }
 
 void draw_sprite_part(int sprite, double subimg, int left, int top, int width, int height, double x, double y) {
@@ -177,11 +361,12 @@ void draw_sprite_ext(int sprite, double subimg, double x, double y, double xscal
                      int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const int f = frame_of(*s, subimg);
-    if (f < 0) return;
+    const SlotPlanes* planes = nullptr;
+    const Surface* image = sprite_image(*s, subimg, planes);
+    if (!image) return;
     Runner& r = rt();
-    draw_image(s->frames[static_cast<std::size_t>(f)], 0, 0, s->width, s->height, s->xorigin, s->yorigin,
-               r.drawTarget(), x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, rot, colour, alpha);
+    draw_image(*image, planes, 0, 0, s->width, s->height, s->xorigin, s->yorigin, r.drawTarget(),
+               x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, rot, colour, alpha);
 }
 
 void draw_sprite(int sprite, double subimg, double x, double y) {
@@ -191,6 +376,21 @@ void draw_sprite(int sprite, double subimg, double x, double y) {
 void draw_self(const Instance& i) {
     draw_sprite_ext(i.sprite_index, i.image_index.value(), i.x.value(), i.y.value(), i.image_xscale.value(),
                     i.image_yscale.value(), i.image_angle.value(), i.image_blend, i.image_alpha.value());
+}
+
+void draw_surface(int surface, double x, double y) {
+    Runner& r = rt();
+    const Surface* src = r.surface(surface);
+    if (!src) return;
+    Surface& dst = r.drawTarget();
+    const double px = x + r.drawOffsetX(), py = y + r.drawOffsetY();
+    // A surface onto itself reads what it is writing: draw a copy.
+    if (src == &dst) {
+        const Surface copy = *src;
+        draw_image(copy, nullptr, 0, 0, copy.width, copy.height, 0, 0, dst, px, py, 1, 1, 0, 16777215, 1);
+        return;
+    }
+    draw_image(*src, nullptr, 0, 0, src->width, src->height, 0, 0, dst, px, py, 1, 1, 0, 16777215, 1);
 }
 
 void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y) {
@@ -203,12 +403,18 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
     const int v0 = std::max(0, -y), v1 = std::min(ts.tileHeight, dst.height - y);
     if (u0 >= u1) return;
     const PixelWriter writer(1.0);
+    Shading shade(ts.picture, &ts.planes, 16777215);
+    const auto width = static_cast<std::size_t>(ts.picture.width);
     for (int v = v0; v < v1; ++v) {
         const int sv = flip ? ts.tileHeight - 1 - v : v;
-        const Pixel* from = ts.picture.pixels.data() +
-                            static_cast<std::size_t>(top + sv) * static_cast<std::size_t>(ts.picture.width) + left;
+        shade.row(y + v);
+        const std::size_t rowStart = static_cast<std::size_t>(top + sv) * width + static_cast<std::size_t>(left);
+        const Pixel* from = ts.picture.pixels.data() + rowStart;
         Pixel* out = &dst.at(0, y + v);
-        for (int u = u0; u < u1; ++u) writer.put(out[x + u], from[mirror ? ts.tileWidth - 1 - u : u]);
+        for (int u = u0; u < u1; ++u) {
+            const int su = mirror ? ts.tileWidth - 1 - u : u;
+            writer.put(out[x + u], shade.apply(from[su], rowStart + static_cast<std::size_t>(su)));
+        }
     }
 }
 

@@ -1,9 +1,17 @@
-// The software renderer: sprites, tiles and clears into the current draw target.
+// The software renderer: sprites, tiles, surfaces and clears into the current draw target.
 //
 // Positions are room coordinates inside the draw event (the view's offset applies) and target
-// coordinates elsewhere. Sampling is nearest-neighbour. A source pixel whose alpha is not above
-// the alpha-test reference (when the test is on) is not drawn; otherwise it is blended by its
-// alpha times the drawing alpha, or copied when blending is off.
+// coordinates elsewhere. Sampling is nearest-neighbour at pixel centres.
+// Per drawn texel, in this order: the current shader (the palette lookup, or the fade), the
+// drawing colour (multiplied in) and alpha, then the alpha test (a texel whose alpha is not above
+// the reference is not drawn), then blending (source alpha over the target), or, with blending
+// off, the texel replaces the target's pixel. Clears take no shader, colour or test.
+//
+// Geometry, as the game expects of its runner: a sprite is placed by its origin; a scale
+// stretches about the origin and a negative one mirrors about it (the origin's pixel edge: a
+// mirrored image's origin column lands one pixel left of where it lands unmirrored); the angle
+// turns counter-clockwise on screen about the origin. draw_sprite_part places the part's
+// top-left corner, with no origin. An image index is truncated and wraps by the image count.
 #pragma once
 
 #include "runner/instance.h"
@@ -29,16 +37,20 @@ void draw_sprite_part(int sprite, double subimg, int left, int top, int width, i
 void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int width, int height, double x,
                           double y, double xscale, double yscale, int colour, double alpha);
 void draw_self(const Instance& inst);
+// A surface at (x, y), one texel a pixel; a surface that does not exist draws nothing.
+void draw_surface(int surface, double x, double y);
 void gpu_set_blendenable(bool on);
+bool gpu_get_blendenable();
 
 // Runner internals.
 void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y);
 void blit(const Surface& src, Surface& dst, int x, int y);
 
-// Draws part of a surface with scale, rotation (degrees, counter-clockwise) about the origin
-// (ox, oy) of the part, colour blend and alpha, into dst at (x, y).
-void draw_image(const Surface& src, int left, int top, int width, int height, double ox, double oy,
-                Surface& dst, double x, double y, double xscale, double yscale, double rot, int colour,
-                double alpha);
+// Draws part of a picture with scale, rotation (degrees, counter-clockwise) about the origin
+// (ox, oy) of the part, colour blend and alpha, into dst at (x, y). `planes` is the picture's slot
+// plane cache for the palette shader, null for a picture that keeps none.
+void draw_image(const Surface& src, const SlotPlanes* planes, int left, int top, int width, int height,
+                double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
+                int colour, double alpha);
 
 }  // namespace qm

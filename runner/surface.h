@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace qm {
@@ -13,6 +14,18 @@ constexpr Pixel make_pixel(int colour, std::uint8_t alpha = 255) {
     return (static_cast<Pixel>(colour) & 0xFFFFFFu) | (static_cast<Pixel>(alpha) << 24);
 }
 constexpr std::uint8_t pixel_alpha(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
+
+// The palette slot of every pixel of a picture, one plane per set of palette key colours, worked
+// out at the picture's first draw through the palette shader. Only pictures that never change
+// (sprite images, tile sets) keep one.
+struct SlotPlanes {
+    static constexpr std::uint8_t kNoSlot = 0xFF;
+    struct Plane {
+        int keySet = -1;
+        std::vector<std::uint8_t> slots;  // one a pixel, row-major; kNoSlot for none
+    };
+    mutable std::deque<Plane> planes;  // a deque: a plane stays where it is while others are added
+};
 
 struct Surface {
     int width = 0, height = 0;
