@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "runner/draw.h"
+#include "runner/fx.h"
 #include "runner/shader.h"
 
 namespace qm {
@@ -34,6 +35,8 @@ Runner::Runner(Platform& platform, GameData& data, ObjectTable& objects)
     : platform_(platform), data_(data), objects_(objects) {
     surfaces_.push_back(std::make_unique<Surface>(320, 224));  // application_surface
     shader_clear_all();
+    fx_clear_all();
+    gpu_set_blendenable(true);
     g_current = this;
 }
 
@@ -53,6 +56,9 @@ void Runner::addFrameObserver(std::function<void(Runner&)> observer) { observers
 void Runner::startGame() {
     ended_ = false;
     request_ = Request::None;
+    // A game restart starts with the runner's own picture: the app surface shown, view 0 unrouted.
+    application_surface_draw_enable = true;
+    view_surface_id = -1;
     buildRoom(0);
     sendAll(EventType::GameStart, &Instance::gameStart);
     sendAll(EventType::RoomStart, &Instance::roomStart);
@@ -139,6 +145,7 @@ void Runner::buildRoom(int index) {
     if (!rd) throw DataError("room " + std::to_string(index) + " is not in the game data");
     room_ = index;
     tileLayers_ = rd->tileLayers;
+    layerFx_.clear();
     view_camera = Camera2D{0, 0, static_cast<double>(rd->width), static_cast<double>(rd->height)};
     for (const PlacedInstance& p : rd->instances) {
         const ObjectDef* def = objects_.find(p.object);
@@ -447,17 +454,24 @@ TileData Runner::tilemap_get(int id, int column, int row) const {
     return m ? m->get(column, row) : -1;
 }
 
+// --- layers ----------------------------------------------------------------------------------------
+
+void Runner::layer_set_fx(int layer, int fx) {
+    if (layer < 0 || layer >= static_cast<int>(tileLayers_.size()))
+        throw RuntimeError("layer_set_fx: layer " + std::to_string(layer) + " does not exist");
+    layerFx_[layer] = fx;
+}
+
+int Runner::layer_get_fx(int layer) const {
+    const auto it = layerFx_.find(layer);
+    return it == layerFx_.end() ? -1 : it->second;
+}
+
 // --- surfaces ----------------------------------------------------------------------------------------
 
 int Runner::surface_create(int width, int height) {
-    auto s = std::make_unique<Surface>(std::max(1, width), std::max(1, height));
-    for (std::size_t i = 1; i < surfaces_.size(); ++i) {
-        if (!surfaces_[i]) {
-            surfaces_[i] = std::move(s);
-            return static_cast<int>(i);
-        }
-    }
-    surfaces_.push_back(std::move(s));
+    // Ids are never reused: a freed surface's id, kept by the game, never names a new one.
+    surfaces_.push_back(std::make_unique<Surface>(std::max(1, width), std::max(1, height)));
     return static_cast<int>(surfaces_.size() - 1);
 }
 
@@ -477,7 +491,16 @@ Surface* Runner::surface(int id) { return surface_exists(id) ? surfaces_[static_
 
 void Runner::surface_set_target(int id) {
     targetStack_.push_back(target_);
+    // A freed or unknown surface is reported; drawing goes on where it went.
+    if (id != -1 && !surface_exists(id)) {
+        show_debug_message("surface_set_target: surface " + std::to_string(id) + " does not exist");
+        return;
+    }
     target_ = id;
+}
+
+void Runner::surface_lose_all() {
+    for (std::size_t i = 1; i < surfaces_.size(); ++i) surfaces_[i].reset();
 }
 
 void Runner::surface_reset_target() {

@@ -143,6 +143,10 @@ public:
     Real layer_get_depth(int layer) const;
     std::string layer_get_name(int layer) const;
 
+    // Filter effects on layers (a layer's id is its tilemap id), for as long as the room lasts.
+    void layer_set_fx(int layer, int fx);
+    int layer_get_fx(int layer) const;  // -1 for none
+
     // --- views, surfaces, drawing state ----------------------------------------------------------
     Camera2D view_camera;  // view 0
     bool view_enabled = false;
@@ -158,6 +162,8 @@ public:
     bool surface_exists(int id) const;
     void surface_free(int id);
     void surface_resize(int id, int width, int height);
+    // Loses every surface but the application surface, as a platform may (tests of re-creation).
+    void surface_lose_all();
     Surface* surface(int id);
     // Where drawing goes now: a surface id, or -1 for the screen.
     void surface_set_target(int id);
@@ -218,6 +224,7 @@ private:
 
     int room_ = -1;
     std::vector<TileLayer> tileLayers_;
+    std::map<int, int> layerFx_;
     enum class Request { None, Goto, Restart, GameRestart, GameEnd };
     Request request_ = Request::None;
     int requestRoom_ = -1;
