@@ -1,8 +1,11 @@
 // Quillmoor: a window with keyboard, gamepad and sound, or a headless run for tests.
 //
 //   quillmoor [--data DIR] [--save-dir DIR] [--frames N]
-//   quillmoor --headless --frames N [--input FILE] [--trace FILE] [--screenshot FILE --at N]
+//   quillmoor --headless --frames N [--input FILE] [--trace FILE] [--screenshot FILE --at N]...
 //             [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]
+//
+// --screenshot FILE --at N may be given several times: one picture per pair, each --at the frame
+// of the --screenshot before it.
 //
 // The data folder is found beside the executable unless --data names one; config.ini and the
 // save slots live in the save folder ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
@@ -15,6 +18,7 @@
 #include <optional>
 #include <stb_image_write.h>
 #include <string>
+#include <vector>
 
 #include "framework/object_table.h"
 #include "framework/trace.h"
@@ -28,17 +32,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Screenshot {
+    std::string file;
+    std::int64_t at = 0;  // 0 until its --at is read
+};
+
 struct Options {
     bool headless = false;
     std::int64_t frames = 0;  // 0: until the game ends
-    std::string input, trace, screenshot, audioOut;
-    std::int64_t screenshotAt = 0;
+    std::string input, trace, audioOut;
+    std::vector<Screenshot> screenshots;
     fs::path dataDir, saveDir;
 };
 
 constexpr const char* kUsage =
     "usage: quillmoor [--headless] [--frames N] [--input FILE] [--trace FILE]\n"
-    "                 [--screenshot FILE --at N] [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]\n";
+    "                 [--screenshot FILE --at N]... [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]\n";
 
 fs::path executable_dir() {
     std::error_code ec;
@@ -67,7 +76,15 @@ std::optional<Options> parse(int argc, char** argv) {
                 std::fprintf(stderr, "%s needs a whole number\n", a.c_str());
                 return std::nullopt;
             }
-            (a == "--frames" ? o.frames : o.screenshotAt) = *n;
+            if (a == "--frames") {
+                o.frames = *n;
+            } else {
+                if (o.screenshots.empty() || o.screenshots.back().at != 0) {
+                    std::fprintf(stderr, "--at needs a --screenshot FILE before it\n");
+                    return std::nullopt;
+                }
+                o.screenshots.back().at = *n;
+            }
         } else if (a == "--input" || a == "--trace" || a == "--screenshot" || a == "--data" || a == "--save-dir" ||
                    a == "--audio-out") {
             const char* v = value();
@@ -77,7 +94,13 @@ std::optional<Options> parse(int argc, char** argv) {
             }
             if (a == "--input") o.input = v;
             else if (a == "--trace") o.trace = v;
-            else if (a == "--screenshot") o.screenshot = v;
+            else if (a == "--screenshot") {
+                if (!o.screenshots.empty() && o.screenshots.back().at == 0) {
+                    std::fprintf(stderr, "--screenshot needs --at N\n");
+                    return std::nullopt;
+                }
+                o.screenshots.push_back({v, 0});
+            }
             else if (a == "--data") o.dataDir = v;
             else if (a == "--audio-out") o.audioOut = v;
             else o.saveDir = v;
@@ -90,7 +113,7 @@ std::optional<Options> parse(int argc, char** argv) {
         std::fprintf(stderr, "--headless needs --frames N\n");
         return std::nullopt;
     }
-    if (!o.screenshot.empty() && o.screenshotAt == 0) {
+    if (!o.screenshots.empty() && o.screenshots.back().at == 0) {
         std::fprintf(stderr, "--screenshot needs --at N\n");
         return std::nullopt;
     }
@@ -134,9 +157,10 @@ int run(const Options& o) {
 
     if (script)
         qm::headless_set_input(*platform, [&](std::int64_t frame, qm::InputDevices& in) { script->apply(frame, in); });
-    if (!o.screenshot.empty())
+    if (!o.screenshots.empty())
         qm::headless_set_presenter(*platform, [&](std::int64_t frame, const qm::Surface& screen) {
-            if (frame == o.screenshotAt) write_png(o.screenshot, screen);
+            for (const Screenshot& shot : o.screenshots)
+                if (frame == shot.at) write_png(shot.file, screen);
         });
 
     // Outlives the runner, whose room end still stops sounds.
