@@ -1,7 +1,7 @@
 #include "presentation/renderer.h"
 
 #include "framework/globals.h"
-#include "presentation/animation.h"
+#include "presentation/sprite_animation.h"
 #include "presentation/distortion.h"
 #include "presentation/palette.h"
 #include "runner/draw.h"
