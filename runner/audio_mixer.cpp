@@ -244,7 +244,11 @@ std::span<const float> Mixer::mixFrame(double fps) {
     }
     std::erase_if(stopping_, [&](const Voice& v) { return v.fadeLeft == 0 || ended(v); });
 
-    for (float& s : mix_) s = soft_limit(s * kHeadroom);
+    // Most blocks stay below the knee and need no limiting.
+    float loudest = 0;
+    for (float s : mix_) loudest = std::max(loudest, std::fabs(s));
+    if (!(loudest <= kLimiterKnee))
+        for (float& s : mix_) s = soft_limit(s);
     return mix_;
 }
 
@@ -253,8 +257,8 @@ std::span<const float> Mixer::mixFrame(double fps) {
 void Mixer::mixVoice(Voice& v, double fromGain, double toGain, std::size_t rampFrames, std::size_t frames) {
     const Sound& s = sounds_[static_cast<std::size_t>(v.sound)];
     const std::size_t length = s.frames;
-    // Gains are applied to 16-bit samples: 1/32768 is full scale.
-    constexpr double kScale = 1.0 / 32768;
+    // Gains are applied to 16-bit samples (1/32768 is full scale), with the mix's headroom.
+    constexpr double kScale = kHeadroom / 32768.0;
     fromGain *= kScale;
     toGain *= kScale;
     if (fromGain == toGain) rampFrames = 0;
