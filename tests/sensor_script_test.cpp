@@ -21,12 +21,14 @@ namespace {
 
 std::function<void()> g_playerStep;
 
-// The Player with a begin step the test fills in.
+// The Player with a begin step the test fills in, and no end step: the room's object 6 is a probe,
+// not the Stage the end step's gate reads.
 class ProbedPlayer : public Player {
 public:
     void beginStep() override {
         if (g_playerStep) g_playerStep();
     }
+    void endStep() override {}
 };
 
 using testing::bottom_rows;
