@@ -143,7 +143,12 @@ public:
 
     // Animation and display (player_display.cpp).
     void PlayerAnimate();
+    void player_animation_dashel();
+    void player_animation_end();
     void PlayerDisplay();
+    // The skid countdown of player_animation_dashel: one value for the whole run, kept across
+    // room restarts.
+    static inline Real AnimSkidTime = 0;
 };
 
 // The floor side an angle lies in by the angle bands (a ground step, and a landing that grips the

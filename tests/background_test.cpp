@@ -163,6 +163,8 @@ struct StripCase {
     float offsetX;  // 1000 x share + 3 x speed
     float y;        // 100 + BGLayerY
 };
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
 class StripOffsetTest : public BackgroundTest, public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(StripOffsetTest, OffsetFollowsTheCameraAtItsShareAndItsDrift) {
