@@ -56,6 +56,17 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //  Box ceiling (Angle 180, Ceiling mode, Gsp 4 moving left: Xsp -4), PosX 28: quadrant 2, Gsp > 0
 //    probes left at (24 - 10 = 14, 35): 14 - 16 = -2, Xsp -4 + 2 = -2, Gsp 0, facing 1: pushing.
 //    Without WexorWallCollision 180 is skipped.
+//  The other way along each side, where only the sign of the cut tells the sides apart:
+//  - box right wall going down (Angle 90, Gsp -4, Ysp 4), PosX 92, PosY 100: quadrant 1, Gsp < 0
+//    probes down at (92, 100 + 4 + 10 = 114) in the floor: 112 + 15 - 16 - 114 = -3; RightWall,
+//    Gsp < 0: Ysp += d, 4 - 3 = 1; Gsp and Pushing as they were;
+//  - box ceiling the other way (Angle 180, Gsp -4, Xsp 4), PosX 100, PosY 35: quadrant 2, Gsp < 0
+//    probes right at (104 + 10 = 114, 35) in the right wall: 112 + 15 - 16 - 114 = -3; Ceiling,
+//    Gsp < 0: Xsp += d, 4 - 3 = 1; Gsp 0; facing -1 and standing: pushing;
+//  - box left wall at Angle 300 (quadrant 3), PosX 35: Gsp -4 rising (Ysp -4, PosY 28) probes up
+//    at (35, 28 - 4 - 10 = 14) in the ceiling: 14 - (0 + 16) = -2; LeftWall, Gsp < 0: Ysp -= d,
+//    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
+//    Ysp += d, 4 - 3 = 1. Neither stops Gsp or pushes.
 const WallCase kWallCases[] = {
     {"StepAheadAtThreeSixty", &kWalls, Floor, 360, 67, 44, 4, 0, 4, 1, false, true, 2, 0, 0, true},
     {"StepUnseenAtZero", &kWalls, Floor, 0, 67, 44, 4, 0, 4, 1, false, true, 4, 0, 4, false},
@@ -73,6 +84,10 @@ const WallCase kWallCases[] = {
     {"From9141Skipped", &kBox, RightWall, 91.41, 92, 24, 0, -4, 4, 1, false, true, 0, -4, 4, false},
     {"CeilingWithWexor", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, true, -2, 0, 0, true},
     {"CeilingWithoutWexorSkipped", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, false, -4, 0, 4, false},
+    {"RightWallGoingDownCutsOnlyYsp", &kBox, RightWall, 90, 92, 100, 0, 4, -4, -1, false, true, 0, 1, -4, false},
+    {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
+    {"LeftWallRisingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, -4, false},
+    {"LeftWallFallingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
 };
 
 TEST_P(WallStop, CutsTheMoveAtTheWall) {
