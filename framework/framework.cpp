@@ -43,6 +43,30 @@ void application_set_size(Real w, Real h) {
     r.view_camera.height = h.value();
 }
 
+void look_up_shader_handles() {
+    global.PalFadeValue = shader_get_uniform(FadeShader, "u_step");
+    global.PalFadeMode = shader_get_uniform(FadeShader, "u_mode");
+    global.PalFadeColour = shader_get_uniform(FadeShader, "u_colour");
+    global.PalBoundary = shader_get_uniform(PaletteShader, "u_bound");
+    global.PalTexelSize1 = shader_get_uniform(PaletteShader, "u_texSizeFst");
+    global.PalUVs1 = shader_get_uniform(PaletteShader, "u_UVsFst");
+    global.PalIndex1 = shader_get_uniform(PaletteShader, "u_indFst");
+    global.PalTex1 = shader_get_sampler_index(PaletteShader, "u_texFst");
+    global.PalTexelSize2 = shader_get_uniform(PaletteShader, "u_texSizeSnd");
+    global.PalUVs2 = shader_get_uniform(PaletteShader, "u_UVsSnd");
+    global.PalIndex2 = shader_get_uniform(PaletteShader, "u_indSnd");
+    global.PalTex2 = shader_get_sampler_index(PaletteShader, "u_texSnd");
+    global.PrlActive = shader_get_uniform(PaletteShader, "u_parallaxActive");
+    global.PrlPos = shader_get_uniform(PaletteShader, "u_pos");
+    global.PrlWidth = shader_get_uniform(PaletteShader, "u_width");
+    global.PrlHeight = shader_get_uniform(PaletteShader, "u_height");
+    global.PrlScaleY = shader_get_uniform(PaletteShader, "u_scaleY");
+    global.PrlOffset = shader_get_uniform(PaletteShader, "u_offset");
+    global.PrlIncHeight = shader_get_uniform(PaletteShader, "u_ilHeight");
+    global.PrlIncStep = shader_get_uniform(PaletteShader, "u_ilStep");
+    global.PrlMapSize = shader_get_uniform(PaletteShader, "u_mapSize");
+}
+
 void Framework::gameStart() {
     Runner& r = rt();
     GameSetup();
@@ -70,27 +94,7 @@ void Framework::gameStart() {
     r.alpha_test_enabled = true;
     r.alpha_test_ref = 0;
 
-    global.PalFadeValue = shader_get_uniform(FadeShader, "u_step");
-    global.PalFadeMode = shader_get_uniform(FadeShader, "u_mode");
-    global.PalFadeColour = shader_get_uniform(FadeShader, "u_colour");
-    global.PalBoundary = shader_get_uniform(PaletteShader, "u_bound");
-    global.PalTexelSize1 = shader_get_uniform(PaletteShader, "u_texSizeFst");
-    global.PalUVs1 = shader_get_uniform(PaletteShader, "u_UVsFst");
-    global.PalIndex1 = shader_get_uniform(PaletteShader, "u_indFst");
-    global.PalTex1 = shader_get_sampler_index(PaletteShader, "u_texFst");
-    global.PalTexelSize2 = shader_get_uniform(PaletteShader, "u_texSizeSnd");
-    global.PalUVs2 = shader_get_uniform(PaletteShader, "u_UVsSnd");
-    global.PalIndex2 = shader_get_uniform(PaletteShader, "u_indSnd");
-    global.PalTex2 = shader_get_sampler_index(PaletteShader, "u_texSnd");
-    global.PrlActive = shader_get_uniform(PaletteShader, "u_parallaxActive");
-    global.PrlPos = shader_get_uniform(PaletteShader, "u_pos");
-    global.PrlWidth = shader_get_uniform(PaletteShader, "u_width");
-    global.PrlHeight = shader_get_uniform(PaletteShader, "u_height");
-    global.PrlScaleY = shader_get_uniform(PaletteShader, "u_scaleY");
-    global.PrlOffset = shader_get_uniform(PaletteShader, "u_offset");
-    global.PrlIncHeight = shader_get_uniform(PaletteShader, "u_ilHeight");
-    global.PrlIncStep = shader_get_uniform(PaletteShader, "u_ilStep");
-    global.PrlMapSize = shader_get_uniform(PaletteShader, "u_mapSize");
+    look_up_shader_handles();
 }
 
 void Framework::create() {

@@ -22,6 +22,9 @@ public:
 // and sizes view 0 to the world surface (ScreenBuffer wider on each side).
 void application_set_size(Real w, Real h);
 
+// Looks up the handles of every uniform and sampler the game sets, into the globals.
+void look_up_shader_handles();
+
 // The window scale actually used: WindowSize (truncated) when the window fits the display, else
 // the largest whole scale that does; a scale below 1 or not finite gives 1.
 int window_scale_for_display(Real windowSize, Real width, Real height, int displayWidth, int displayHeight);

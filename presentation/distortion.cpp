@@ -2,6 +2,7 @@
 
 #include "framework/globals.h"
 #include "framework/stage.h"
+#include "presentation/background.h"
 #include "presentation/camera.h"
 #include "presentation/renderer.h"
 #include "runner/fx.h"
@@ -30,7 +31,15 @@ struct BackgroundView {
     int layer = -1;
 };
 
-BackgroundView background_view() { return {}; }
+BackgroundView background_view() {
+    BackgroundView view;
+    if (const Background* bg = find<Background>()) {
+        view.layers = bg->BGSprites.size();
+        if (!bg->BGValues.empty() && bg->BGValues.front()) view.firstYFactor = (*bg->BGValues.front())[BGYFactor];
+        view.layer = bg->layer;
+    }
+    return view;
+}
 
 int layer_of(const LayerRef& ref) {
     if (const int* id = std::get_if<int>(&ref)) return *id;
@@ -98,10 +107,9 @@ void distortion_set_bg(Renderer& self, int upperWave, int lowerWave, Real waveSp
     trapped(self, DistortionBG, "distortion_set_bg", [&] {
         set_up(self, DistortionBG, upperWave, lowerWave, waveSpeed, waveRange);
         const BackgroundView bg = background_view();
-        if (!rt().tilemap(bg.layer)) throw RuntimeError("layer_get_name: the Background has no layer");
+        if (!instance_exists<Background>()) throw RuntimeError("distortion_set_bg: there is no Background");
         // The layer is given by its name.
-        const std::string name = rt().tileLayers()[static_cast<std::size_t>(bg.layer)].name;
-        rt().layer_set_fx(layer_of(name), to_int(self.DistortionEffect[DistortionBG]));
+        rt().layer_set_fx(layer_of(layer_get_name(bg.layer)), to_int(self.DistortionEffect[DistortionBG]));
     });
 }
 

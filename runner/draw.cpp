@@ -70,6 +70,20 @@ public:
         dst = mix(0) | mix(8) | mix(16) | (outA << 24);
     }
 
+    // A run of texels left to right: with blending off at full drawing alpha a texel that passes
+    // the test is copied, a loop the compiler turns into vector selects.
+    void putRow(Pixel* __restrict dst, const Pixel* __restrict src, int n) const {
+        if (opaque_ && !blend_) {
+            const Pixel minAlpha = minAlpha_;
+            for (int i = 0; i < n; ++i) {
+                const Pixel t = src[i], d = dst[i];
+                dst[i] = (t >> 24) >= minAlpha ? t : d;
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i) put(dst[i], src[i]);
+    }
+
 private:
     double alpha_;
     bool blend_;
@@ -159,6 +173,8 @@ public:
     }
 
     const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
+    // No shader work and no colour: texels go to the target as they are.
+    bool plain() const { return !pal_ && !fade_ && white_; }
 
     // The palette of a target row: the primary above the boundary row, the secondary below.
     void row(int ty) {
@@ -227,11 +243,12 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
             const double shift = strip->shift(py + 0.5 + roomTop);
             if (unitX && strip->unit()) {
                 const int wrap = strip->wrap();
+                const bool onPage = wrap <= src.width;  // no column beyond the page
                 int c = static_cast<int>(std::floor(at.left + u0 + shift));
                 c %= wrap;
                 if (c < 0) c += wrap;
                 for (int px = x0; px <= x1; ++px) {
-                    const int sc = strip->fit(c);
+                    const int sc = onPage ? c : strip->fit(c);
                     writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
                     c += dir;
                     if (c >= wrap) c = 0;
@@ -243,6 +260,8 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
                     writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
                 }
             }
+        } else if (unitX && dir > 0 && shade.plain()) {
+            writer.putRow(out + x0, srow + at.left + col0, x1 - x0 + 1);
         } else if (unitX) {
             int c = at.left + col0;
             for (int px = x0; px <= x1; ++px, c += dir)
