@@ -255,6 +255,19 @@ TEST_F(StandingOnASolid, AHeightMapShapesTheTopAndAMirroredObjectReadsItFromTheR
     }
 }
 
+// A grounded player at rest caught under a bottom face (the block at (250, 100) as in the table,
+// px 250, py 130: clipY -1, |clipX| 27 >= 1) is crushed: killed at once through the damage step.
+TEST_F(StandingOnASolid, AGroundedPlayerAtRestUnderTheBottomIsCrushed) {
+    Instance& box = instanceAt(obj::SinkingPlatform, 250, 100);
+    object_set_solidbox(box, 16, 16, std::nullopt);
+    putPlayer(250, 130.5, 0, 0, true);
+    object_act_solid(box, true, true, true);
+    EXPECT_TRUE(thePlayer->Death);
+    EXPECT_FALSE(thePlayer->AllowCollision);
+    EXPECT_TRUE(box.Obj_SolidTouchD);
+    EXPECT_EQ(thePlayer->PosY, 130.5);  // the kill moves nothing itself
+}
+
 // --- when nothing happens -------------------------------------------------------------------------
 
 class SolidGates : public StandingOnASolid {};

@@ -251,15 +251,10 @@ def build(catalog):
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
     g.down(1, 4).flat(6).rise("arc concave 64 right", 4).flat(8)
 
-    # the climb to the arena: slopes, then TopSolid platforms
-    t.features.append(("climb: 1:8, 1:4, 1:2, 1:1, then platforms", g.c, g.s))
+    # the climb to the arena: slopes from the gentlest to 1:1, 256 px in all
+    t.features.append(("climb: 1:8, 1:4, 1:2 and 1:1 slopes up to the arena", g.c, g.s))
     g.up(8, 1).flat(2).up(4, 1).flat(2).up(2, 2).flat(2).up(1, 2).flat(4)
-    top = g.s
-    for dc, dr in [(4, 4), (10, 8), (4, 12), (10, 16)]:
-        t.fill(g.c + dc, g.c + dc + 5, top - dr, top - dr + 1, kind=TOP_SOLID)
-    t.fill(g.c + 16, g.c + 20, top - 16)                  # the arena's step, 256 px up
-    g.flat(16)
-    g.to(top - 16).gap(4)
+    g.up(1, 4).flat(3).up(2, 4).flat(3).up(1, 4).flat(3).up(1, 4).flat(6)
 
     # boss arena: flat floor over more than a screen, the trigger over its middle, walled at the end
     arena = g.c
