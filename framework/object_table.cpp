@@ -5,6 +5,7 @@
 #include "framework/input.h"
 #include "framework/stage.h"
 #include "framework/startup_screen.h"
+#include "level/boss.h"
 #include "level/boss_arena_trigger.h"
 #include "level/sinking_platform.h"
 #include "level/wall_block.h"
@@ -16,18 +17,6 @@
 #include "presentation/renderer.h"
 
 namespace qm {
-
-namespace {
-
-// An object whose behaviour is not built yet: it exists, is initialised and is drawn by the runner.
-template <int Index>
-class StandIn : public Instance {
-public:
-    static constexpr int kObject = Index;
-    StandIn() : Instance(kObject) {}
-};
-
-}  // namespace
 
 ObjectTable make_object_table() {
     ObjectTable t;
@@ -41,7 +30,7 @@ ObjectTable make_object_table() {
     t.add<Audio>("Audio");
     t.add<Renderer>("Renderer");
     t.add<SinkingPlatform>("im_exhausted_as_it_is");
-    t.add<StandIn<obj::Boss>>("i_dont_want_to_talk");
+    t.add<Boss>("i_dont_want_to_talk");
     t.add<BossArenaTrigger>("_123456789_123456789__");
     t.add<Camera>("Camera");
     t.add<WallBlock>("yeah_speaking_of_how_far_is_it");

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "framework/object_table.h"
-#include "framework/stage.h"
 #include "level/boss_arena_trigger.h"
 #include "level/sinking_platform.h"
 #include "level/wall_block.h"
@@ -182,25 +180,12 @@ TEST_F(WallBlockTest, OnlyASolidBlockStopsThePlayerAndOnlyAtItsSides) {
 
 // --- the boss arena trigger -----------------------------------------------------------------------
 
-class StillStage : public Stage {
-public:
-    void create() override {}
-    void roomStart() override {}
-    void endStep() override {}
-};
-class StillAudio : public Audio {
-public:
-    void create() override {}
-    void endStep() override {}
-    void roomEnd() override {}
-};
-
 class ArenaTriggerTest : public ::testing::Test, public LevelWorld {
 protected:
     void SetUp() override {
         objects.add<BossArenaTrigger>("_123456789_123456789__");
-        objects.add<StillStage>("Stage");
-        objects.add<StillAudio>("Audio");
+        objects.add<testing::StillStage>("Stage");
+        objects.add<testing::StillAudio>("Audio");
         begin();
         stage = &static_cast<Stage&>(instanceAt(obj::Stage, 0, 0));
         audio = &static_cast<Audio&>(instanceAt(obj::Audio, 0, 0));

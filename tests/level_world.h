@@ -3,11 +3,16 @@
 // places, in a room built in code. No frame need run: a test calls the scripts directly.
 #pragma once
 
+#include "audio/audio.h"
 #include "collision/instance_services.h"
 #include "framework/globals.h"
+#include "framework/input.h"
 #include "framework/objects.h"
+#include "framework/stage.h"
 #include "player/player.h"
 #include "presentation/camera.h"
+#include "presentation/interface.h"
+#include "presentation/palette.h"
 #include "probe_game.h"
 
 namespace qm::testing {
@@ -27,6 +32,37 @@ class StillCamera : public Camera {
 public:
     void create() override {}
     void endStep() override {}
+};
+
+// Controllers that only hold their variables.
+class StillStage : public Stage {
+public:
+    void create() override {}
+    void roomStart() override {}
+    void endStep() override {}
+};
+class StillAudio : public Audio {
+public:
+    void create() override {}
+    void endStep() override {}
+    void roomEnd() override {}
+};
+class StillInput : public Input {
+public:
+    void create() override {}
+    void beginStep() override {}
+};
+class StillInterface : public Interface {
+public:
+    void create() override {}
+    void drawGuiBegin() override {}
+};
+
+// A palette with nothing loaded: colour changes are refused quietly.
+class StillPalette : public Palette {
+public:
+    void create() override { ColourSet.assign(2, std::nullopt); }
+    void draw() override {}
 };
 
 class LevelWorld : public ProbeWorld {

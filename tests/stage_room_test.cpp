@@ -9,7 +9,7 @@
 // fork's TopSolid steps from column 295 (x 4720) in rows 356, 352 and 348; the high road's slab
 // from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
 // the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
-// y 5568 from x 6608; the boss arena's floor from x 8624 to the end wall at x 9392, at y 5216.
+// y 5568 from x 6608; the boss arena's floor from x 8864 to the end wall at x 9632, at y 5216.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,14 +292,20 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
     }
 }
 
-TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerInIt) {
-    expect_floor(8624, 9391, 5215, onFloor);
-    EXPECT_FALSE(any_solid(8624, 4900, 9391, 5215, false));
+TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
+    expect_floor(8864, 9631, 5215, onFloor);
+    EXPECT_FALSE(any_solid(8864, 4900, 9631, 5215, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
+    const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
-    // The arena locks 160 px either side of the trigger: floor all the way.
+    ASSERT_EQ(boss.size(), 1u);
+    // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
+    // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
     const double tx = trigger[0]->x.value();
     expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5215, onFloor);
+    EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
+    EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
+    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5216);
     // A player standing on the floor (PosY 5196) is inside the trigger box (y +- 112).
     EXPECT_LE(trigger[0]->y.value() - 112, 5196);
     EXPECT_GE(trigger[0]->y.value() + 111, 5196);

@@ -264,7 +264,7 @@ def build(catalog):
     g.flat(2)
     middle = arena + 24
     t.marks.append(("_123456789_123456789__", middle * 16, g.s * 16 - 80))
-    t.boss = (middle * 16 + 96, g.s * 16 - 20)  # placed once the boss is built
+    t.marks.append(("i_dont_want_to_talk", middle * 16 + 96, g.s * 16 - 20))
     t.columns = g.c
     return t
 
