@@ -166,7 +166,7 @@ TEST_F(GameSprites, CharacterSpritesStandOnTheirBoxAndHaveTheImagesTheirTablesPl
 
 // Pictures drawn through the palette shader that the stage's palette should reach: every drawn
 // pixel is the key colour of one of its slots.
-TEST_F(GameSprites, BackdropWordsAndFontsKeepToThePalettesKeyColours) {
+TEST_F(GameSprites, BackdropTerrainWordsAndFontsKeepToThePalettesKeyColours) {
     const qm::Sprite* palette = data_.sprite(8);
     ASSERT_NE(palette, nullptr);
     std::set<qm::Pixel> keys;
@@ -181,6 +181,16 @@ TEST_F(GameSprites, BackdropWordsAndFontsKeepToThePalettesKeyColours) {
                     ASSERT_TRUE(keys.contains(p | 0xFF000000u)) << s->name << std::hex << " " << p;
                 }
     }
+    bool terrain = false;
+    for (const qm::TilesetAsset& t : data_.tilesets) {
+        if (t.name != "orvak_terrain") continue;
+        terrain = true;
+        for (qm::Pixel p : t.picture.pixels)
+            if (qm::pixel_alpha(p) != 0) {
+                ASSERT_TRUE(keys.contains(p | 0xFF000000u)) << t.name << std::hex << " " << p;
+            }
+    }
+    EXPECT_TRUE(terrain);
 }
 
 TEST_F(GameSprites, GameOverWordsMeetAtTheirMiddles) {

@@ -255,22 +255,95 @@ constexpr Rgb hex(std::uint32_t c) {
     return {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
 }
 
-// One look for each tile kind: the surface band, the body (two tones in a checker) and an outline.
+struct Look;
+// How a look colours one pixel of a shape: k its column and r its row in the tile, depth the rows
+// below that column's top, surfaced when the column shows the look's surface there.
+using Paint = Rgb (*)(const Look& look, int k, int r, int depth, bool surfaced);
+
+// One look for each tile kind: the surface band, the body, an outline along the top, and how they
+// are laid on.
 struct Look {
     Rgb surfaceLight, surfaceDark, bodyLight, bodyDark, outline;
     int band;       // rows of surface colour under the outline
     bool topFull;   // the full block shows the surface too (the top of flat ground)
+    Paint paint;
 };
 
-constexpr Look kCollisionLooks[3] = {
-    {hex(0xF0F0F0), hex(0xF0F0F0), hex(0xC8C8C8), hex(0xB8B8B8), hex(0x000000), 1, false},  // FullSolid
-    {hex(0x60D0FF), hex(0x60D0FF), hex(0x3090D0), hex(0x2880C0), hex(0x000000), 1, false},  // TopSolid
-    {hex(0xFFA060), hex(0xFFA060), hex(0xD06828), hex(0xC05820), hex(0x000000), 1, false},  // SideBottomSolid
+// The collision look: the surface band, then the body in a two-tone checker.
+Rgb paint_checker(const Look& look, int k, int r, int depth, bool surfaced) {
+    if (depth == 0 && surfaced) return look.outline;
+    const bool checker = ((k / 4) + (r / 4)) % 2 == 0;
+    if (depth < look.band && surfaced) return checker ? look.surfaceLight : look.surfaceDark;
+    return checker ? look.bodyLight : look.bodyDark;
+}
+
+// The stage palette's key colours the terrain is painted in (data/sprites/stage_palette.palette),
+// so the palette's rows reach the ground too.
+namespace key {
+constexpr Rgb grass_lit = hex(0xA8E060), grass = hex(0x70C040), grass_dark = hex(0x48902C), grass_deep = hex(0x2C6420);
+constexpr Rgb soil_lit = hex(0xD8A060), soil = hex(0xB07840), soil_dark = hex(0x80502C), soil_deep = hex(0x58341C);
+constexpr Rgb rock_lit = hex(0xD0C8B8), rock = hex(0xA09888), rock_dark = hex(0x706858), rock_deep = hex(0x48402C);
+constexpr Rgb bark = hex(0x7A5030), bark_dark = hex(0x4E3220), thatch_lit = hex(0xF0D080), thatch = hex(0xC8A050);
+}  // namespace key
+
+// The earth under the grass, one 16 x 16 pattern that tiles: soil with darker seams, pebbles lit
+// from above and a few deep specks. '.' soil, 'l' lit, 'd' dark, 'D' deep.
+constexpr const char* kEarth[kTile] = {
+    "................", "..d.......ll....", ".........lld....", "....d.....d.....",
+    "..............d.", "ll.......d......", "ld..............", "d.....d.........",
+    "...........d....", "....ll..........", "...llld.....d...", "....dd..........",
+    ".d..........ll..", "......d....lld..", "............d...", "...D............",
 };
+// How much deeper the grass hangs in each column, for a ragged edge.
+constexpr int kGrassHang[kTile] = {0, 1, 2, 1, 0, 0, 1, 3, 2, 1, 0, 1, 2, 0, 1, 2};
+
+// Grass on earth: a dark lip, lit blades, the grass hanging raggedly over a shadow, then earth.
+Rgb paint_grass(const Look& look, int k, int r, int depth, bool surfaced) {
+    if (surfaced) {
+        const int bottom = look.band + kGrassHang[k];
+        if (depth == 0) return key::grass_deep;
+        if (depth == 1) return key::grass_lit;
+        if (depth < bottom) return (k + depth) % 5 == 0 ? key::grass_dark : key::grass;
+        if (depth == bottom) return key::grass_dark;
+        if (depth == bottom + 1) return key::soil_deep;
+    }
+    switch (kEarth[r][k]) {
+        case 'l': return key::soil_lit;
+        case 'd': return key::soil_dark;
+        case 'D': return key::soil_deep;
+        default: return key::soil;
+    }
+}
+
+// Planks: boards four rows deep with a lit top, a dark seam under each and staggered joints.
+Rgb paint_planks(const Look&, int k, int r, int depth, bool surfaced) {
+    if (depth == 0 && surfaced) return key::bark_dark;
+    const int board = r / 4, row = r % 4;
+    if (row == 3 || (k + board * 5) % 12 == 0) return key::bark_dark;
+    if (row == 0) return key::thatch_lit;
+    return (k + board * 3) % 7 == 0 ? key::bark : key::thatch;
+}
+
+// Stone: blocks eight wide and four deep in courses offset by half a block, lit on their top
+// and left, shaded on their bottom.
+Rgb paint_stone(const Look&, int k, int r, int depth, bool surfaced) {
+    if (depth == 0 && surfaced) return key::rock_deep;
+    const int course = r / 4, row = r % 4, col = (k + (course % 2) * 4) % 8;
+    if (row == 3 || col == 7) return key::rock_deep;
+    if (row == 0 || col == 0) return key::rock_lit;
+    return row == 2 ? key::rock_dark : key::rock;
+}
+
+constexpr Look kCollisionLooks[3] = {
+    {hex(0xF0F0F0), hex(0xF0F0F0), hex(0xC8C8C8), hex(0xB8B8B8), hex(0x000000), 1, false, paint_checker},  // FullSolid
+    {hex(0x60D0FF), hex(0x60D0FF), hex(0x3090D0), hex(0x2880C0), hex(0x000000), 1, false, paint_checker},  // TopSolid
+    {hex(0xFFA060), hex(0xFFA060), hex(0xD06828), hex(0xC05820), hex(0x000000), 1, false, paint_checker},  // SideBottomSolid
+};
+// The terrain picks its colours itself; only the grass's band (its shortest hang) is a number here.
 constexpr Look kTerrainLooks[3] = {
-    {hex(0x30B030), hex(0x187818), hex(0xB07038), hex(0x804C24), hex(0x281810), 4, true},  // grass on earth
-    {hex(0xD8A860), hex(0x98682C), hex(0xD8A860), hex(0x98682C), hex(0x281810), 2, true},  // planks
-    {hex(0x9898A8), hex(0x606070), hex(0x9898A8), hex(0x606070), hex(0x281810), 1, true},  // stone
+    {{}, {}, {}, {}, {}, 4, true, paint_grass},   // grass on earth
+    {{}, {}, {}, {}, {}, 0, true, paint_planks},  // planks
+    {{}, {}, {}, {}, {}, 0, true, paint_stone},   // stone
 };
 
 // The tile set: 16 tiles a row, tile 0 empty, then the three copies of every shape.
@@ -291,11 +364,7 @@ void write_tileset(const std::filesystem::path& path, const std::vector<Shape>& 
             const int h = shape.heights[static_cast<std::size_t>(k)];
             for (int r = kTile - h; r < kTile; ++r) {
                 const int depth = r - (kTile - h);  // rows below this column's top
-                const bool edge = depth == 0 && (h < kTile || topped);
-                const bool checker = ((k / 4) + (r / 4)) % 2 == 0;
-                Rgb c = depth < look.band && (h < kTile || topped) ? (checker ? look.surfaceLight : look.surfaceDark)
-                                                       : (checker ? look.bodyLight : look.bodyDark);
-                if (edge) c = look.outline;
+                const Rgb c = look.paint(look, k, r, depth, h < kTile || topped);
                 const std::size_t at = static_cast<std::size_t>(((oy + r) * width + ox + k) * 4);
                 rgba[at] = c.r;
                 rgba[at + 1] = c.g;
