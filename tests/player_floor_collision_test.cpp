@@ -328,11 +328,30 @@ INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, TileGrip, ::testing::ValuesIn(kGr
 //    column 5, 12 high from the top: 25 - (16 + 12) = -3; Angle - r: 270 - 243.28 = 26.7, Ceiling.
 //    At Angle 300: 56.7, the wall stays.
 // The other probe of each finds free space more than a tile away.
+// The corners the other way round, where the test is r - Angle, so that an Angle well below the
+// surface ahead keeps the side (a test the wrong way round would be negative and always grip):
+//  Right wall into the ceiling, the ceiling corner above: PosX 92, PosY 43; probe B looks up from
+//    (101, 26) into 'T': column 5 is 12 high from the top, 26 - (16 + 12) = -2 at 116.71875;
+//    r - Angle: 116.72 - 90 = 26.7, Ceiling. At Angle 60: 56.7, the wall stays. (Probe A looks
+//    down from (101, 60): below the room, nothing.)
+//  Ceiling into the left wall, the left wall corner: PosX 42, PosY 35 (head y 16); probe B looks
+//    left from (25, 26) into 'Y': the flip reads row 15 - 10 = 5, 11 wide from the left: 25 -
+//    (16 + 11) = -2 at 243.28125; r - Angle: 243.28 - 210 = 33.3, LeftWall. At Angle 180: 63.3,
+//    the ceiling stays.
+//  Left wall into the floor: wall column 0, 'Z' (mirrored 'S', 296.71875) at (1, 6), floor row 7.
+//    PosX 35 (feet on the wall, x 16), PosY 85; probe A looks down from (26, 102); the mirror
+//    reads column 5, 12 high: 96 + 15 - 12 - 102 = -3; r - Angle: 296.72 - 270 = 26.7, Floor. At
+//    Angle 240: 56.7, the wall stays.
+// On the new side the feet find the corner tile within 4 (-4, -4, -5); on the old one they touch
+// the flat wall or ceiling (0): grounded either way.
 const std::vector<std::string> kRightWallCorner = {
     ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", "......S#", "########",
 };
 const std::vector<std::string> kCeilingCorner = {"########", "......T#", ".......#", ".......#"};
 const std::vector<std::string> kLeftWallCorner = {"########", "#Y......", "#.......", "#.......", "#......."};
+const std::vector<std::string> kFloorCorner = {
+    "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#Z......", "########",
+};
 
 struct SideGripCase : testing::NamedCase {
     const std::vector<std::string>* map;
@@ -349,6 +368,12 @@ const SideGripCase kSideGrips[] = {
     {"CeilingStays", &kCeilingCorner, Ceiling, 180, 86, 35, Ceiling},
     {"LeftWallOntoTheCeiling", &kLeftWallCorner, LeftWall, 270, 35, 42, Ceiling},
     {"LeftWallStays", &kLeftWallCorner, LeftWall, 300, 35, 42, LeftWall},
+    {"RightWallOntoTheCeiling", &kCeilingCorner, RightWall, 90, 92, 43, Ceiling},
+    {"RightWallBelowTheCeilingStays", &kCeilingCorner, RightWall, 60, 92, 43, RightWall},
+    {"CeilingOntoTheLeftWall", &kLeftWallCorner, Ceiling, 210, 42, 35, LeftWall},
+    {"CeilingBesideTheLeftWallStays", &kLeftWallCorner, Ceiling, 180, 42, 35, Ceiling},
+    {"LeftWallOntoTheFloor", &kFloorCorner, LeftWall, 270, 35, 85, Floor},
+    {"LeftWallAboveTheFloorStays", &kFloorCorner, LeftWall, 240, 35, 85, LeftWall},
 };
 
 TEST_P(TileGripEverySide, SwitchesAtTheCorner) {
