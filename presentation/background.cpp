@@ -55,8 +55,13 @@ void send(int handle, Real a, Real b) {
     shader_set_uniform_f(handle, {static_cast<float>(a.value()), static_cast<float>(b.value())});
 }
 
-// The shared animation clock as a whole number.
-Real shared_clock() { return trunc(the<Renderer>().AnimationTime.at(SharedClockKey)); }
+// The shared animation clock as a whole number; reading it once the clocks are gone is an error.
+Real shared_clock() {
+    const auto& clocks = the<Renderer>().AnimationTime;
+    const auto it = clocks.find(SharedClockKey);
+    if (it == clocks.end()) throw RuntimeError("the animation clocks no longer exist");
+    return trunc(it->second);
+}
 
 }  // namespace
 
