@@ -58,6 +58,20 @@ TEST(StageSetUp, AStageRoomWithoutAPlayerSaysSoAndEndsTheGame) {
     EXPECT_TRUE(w.runner->ended());
 }
 
+// Only the stage room has stage properties: a Stage in any other room cannot set its bottom
+// boundary, and says which room it is in instead of running on unset properties.
+TEST(StageSetUp, AStageInARoomWithoutStagePropertiesNamesTheRoom) {
+    StageWorld w;
+    w.data.rooms[0]->instances = w.data.rooms[2]->instances;
+    w.runner->room_goto(0);
+    try {
+        w.runner->runFrame();  // room 0 is built at the end of this frame, its Stage created
+        FAIL() << "the Stage was created without stage properties";
+    } catch (const RuntimeError& e) {
+        EXPECT_NE(std::string(e.what()).find("room 0"), std::string::npos) << e.what();
+    }
+}
+
 TEST(StageSetUp, AnimatedGraphicsSetTheirSpriteSpeedsOnlyWhileAnimationsRun) {
     StageWorld w;
     Sprite water;
