@@ -54,16 +54,23 @@ struct QuietStage : Stage {
 struct Painter : Instance {
     static constexpr int kObject = obj::SinkingPlatform;
     Painter() : Instance(kObject) {}
+    void create() override {
+        if (onCreate) onCreate(*this);
+    }
     void step() override {
         if (onStep) onStep(*this);
     }
     void draw() override {
         if (onDraw) onDraw(*this);
     }
+    void endStep() override {
+        if (onEndStep) onEndStep(*this);
+    }
     void drawGuiBegin() override {
         if (onGuiBegin) onGuiBegin(*this);
     }
-    std::function<void(Painter&)> onStep, onDraw, onGuiBegin;
+    std::function<void(Painter&)> onStep, onEndStep, onDraw, onGuiBegin;
+    static inline std::function<void(Painter&)> onCreate;  // for the painters made from now on
 };
 
 class PresentationWorld {

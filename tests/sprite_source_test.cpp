@@ -104,7 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSource{"ragged_glyph.glyphs", 4, {"2 pixels wide", "first row is 3"}},
                       BadSource{"missing_glyph.font", 3, {"no glyph for 'C'", "two_glyphs.glyphs"}},
                       BadSource{"bad_command.picture", 3, {"'triangle' is not a drawing command"}},
+                      BadSource{"shared_key.palette", 3, {"the key colour #101010 is already slot 0's"}},
+                      BadSource{"slot_out_of_range.palette", 2, {"slots are 0 to 63, not 64"}},
                       BadSource{"no_such_file.sprite", 0, {"cannot be read"}}));
+
+// Texel (0, slot) is the key, texel (row, slot) the slot's colour at that row; a row not given
+// repeats the one before; a slot not given is clear, the key of nothing.
+TEST(PaletteSource, OneTexelRowASlotWithItsKeyFirst) {
+    const qm::Surface pal = qm::sprites::make_from_source(kFixtures / "three_slots.palette");
+    ASSERT_EQ(pal.width, 4);
+    ASSERT_EQ(pal.height, 64);
+    const qm::Pixel ink = qm::make_pixel(0x101010), grass = qm::make_pixel(0x20a020), dry = qm::make_pixel(0x20a0a0);
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(pal.at(column, 0), ink) << column;
+    EXPECT_EQ(pal.at(0, 2), grass);
+    EXPECT_EQ(pal.at(1, 2), grass);
+    EXPECT_EQ(pal.at(2, 2), dry);
+    EXPECT_EQ(pal.at(3, 2), dry);
+    EXPECT_EQ(qm::pixel_alpha(pal.at(0, 1)), 0);
+    // A sprite may name the slots: their keys.
+    const auto art = qm::sprites::read_pixel_art(kFixtures / "named_slots.sprite");
+    EXPECT_EQ(art.frames[0].at(0, 0), ink);
+    EXPECT_EQ(art.frames[0].at(1, 0), grass);
+}
 
 TEST(SpriteMaker, FailsOnABadSourceAndWritesNothing) {
     const qm::testing::TempFolder dir("qm_sprite_maker");
