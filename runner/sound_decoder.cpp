@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <system_error>
 #include <stdexcept>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -225,31 +227,60 @@ bool read_wav_layout(const std::filesystem::path& file, WavLayout& layout, std::
     return true;
 }
 
+bool SoundStream::Window::covers(std::size_t at, std::size_t count) const {
+    return at >= start && at + count <= start + frames;
+}
+
 SoundStream::SoundStream(const std::filesystem::path& file, const WavLayout& layout)
     : in_(file, std::ios::binary), layout_(layout) {
     if (!in_) std::fprintf(stderr, "sound file %s: cannot be opened; it plays silent\n", file.string().c_str());
 }
 
-const std::int16_t* SoundStream::frames(std::size_t at, std::size_t count) {
-    if (at < windowStart_ || at + count > windowStart_ + windowFrames_) fill(at, count);
-    return window_.data() + (at - windowStart_) * static_cast<std::size_t>(layout_.keptChannels());
+SoundStream::~SoundStream() {
+    if (reading_.valid()) reading_.wait();
 }
 
-// Reads the window from `at` on: at least `count` frames, and half a second when that is more.
-void SoundStream::fill(std::size_t at, std::size_t count) {
+const std::int16_t* SoundStream::frames(std::size_t at, std::size_t count) {
+    if (!current_.covers(at, count)) {
+        if (reading_.valid()) reading_.get();
+        if (next_.covers(at, count)) {
+            std::swap(current_, next_);
+        } else {
+            read(current_, at, count);  // a jump, or the first frames: nothing read ahead for it
+        }
+        readAhead();
+    }
+    return current_.samples.data() + (at - current_.start) * static_cast<std::size_t>(layout_.keptChannels());
+}
+
+// Decodes the half second after the current window on a thread of its own while that window
+// plays. Without a thread to be had, the next window is read when it is needed.
+void SoundStream::readAhead() {
+    const std::size_t ahead = current_.start + current_.frames;
+    if (ahead >= layout_.frames()) return;
+    try {
+        reading_ = std::async(std::launch::async, [this, ahead] { read(next_, ahead, 0); });
+    } catch (const std::system_error&) {
+        next_.frames = 0;
+    }
+}
+
+// Reads a window from `at` on: at least `count` frames, and half a second when that is more.
+// Only one read runs at a time: the game thread waits for the one ahead before it reads.
+void SoundStream::read(Window& w, std::size_t at, std::size_t count) {
     const auto kept = static_cast<std::size_t>(layout_.keptChannels());
-    windowStart_ = at;
-    windowFrames_ = std::max(count, static_cast<std::size_t>(kWindowSeconds * layout_.rate));
-    window_.assign(windowFrames_ * kept, 0);
+    w.start = at;
+    w.frames = std::max(count, static_cast<std::size_t>(kWindowSeconds * layout_.rate));
+    w.samples.assign(w.frames * kept, 0);
     const std::size_t total = layout_.frames();
     if (at >= total) return;
     const std::size_t frameBytes = layout_.bits / 8u * layout_.channels;
-    bytes_.resize(std::min(windowFrames_, total - at) * frameBytes);
+    bytes_.resize(std::min(w.frames, total - at) * frameBytes);
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(layout_.dataOffset + at * frameBytes));
     in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
     const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0)) / frameBytes;
-    convert_frames(bytes_.data(), got, layout_, window_.data());
+    convert_frames(bytes_.data(), got, layout_, w.samples.data());
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,17 @@ std::int16_t pcm16_of(float sample);
 // reason, for a file that is no WAV file or one whose header is damaged.
 bool read_wav_layout(const std::filesystem::path& file, WavLayout& layout, std::string& failure);
 
-// Plays a WAV file from disk: the samples of the frames asked for, read a window at a time
-// ahead of the mixer. A file that can no longer be read plays as silence.
+// Plays a WAV file from disk: the samples of the frames asked for, from a window of half a
+// second, while the next half second is decoded ahead on a thread of its own. What the mixer
+// gets never depends on that thread's timing: when it needs frames not yet read, it waits for
+// them. A file that can no longer be read plays as silence.
 class SoundStream {
 public:
     SoundStream(const std::filesystem::path& file, const WavLayout& layout);
+    ~SoundStream();  // waits for a read under way
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
     // Frames [at, at + count) as 16-bit samples, `layout.keptChannels()` to a frame; frames at
     // or past the end read as silence.
     const std::int16_t* frames(std::size_t at, std::size_t count);
@@ -64,13 +71,19 @@ public:
     static constexpr double kWindowSeconds = 0.5;
 
 private:
-    void fill(std::size_t at, std::size_t count);
+    struct Window {
+        std::size_t start = 0, frames = 0;
+        std::vector<std::int16_t> samples;
+        bool covers(std::size_t at, std::size_t count) const;
+    };
+    void readAhead();
+    void read(Window& w, std::size_t at, std::size_t count);
 
     std::ifstream in_;
     WavLayout layout_;
-    std::size_t windowStart_ = 0, windowFrames_ = 0;
-    std::vector<std::int16_t> window_;
+    Window current_, next_;
     std::vector<unsigned char> bytes_;  // one window's data as the file holds it
+    std::future<void> reading_;         // fills next_
 };
 
 }  // namespace qm

@@ -139,13 +139,12 @@ TEST_F(MixQuality, NoStartStopOrSuddenGainChangeClicks) {
         const std::vector<float> without = run(frame + 1, frame);
         const std::size_t at = static_cast<std::size_t>(frame - 1) * kSamplesPerFrame;
         ASSERT_EQ(with.size(), without.size());
-        double worst = 0, before = 0;
-        for (std::size_t i = 2 * (at - 1); i < 2 * at; ++i) before = std::max(before, double(std::fabs(with[i] - without[i])));
-        EXPECT_EQ(before, 0.0) << "the runs should be the same before the command";
-        for (std::size_t i = 2 * at; i < 2 * (at + kClickWindow); ++i) {
-            const double change = (with[i] - without[i]) - (with[i - 2] - without[i - 2]);
-            worst = std::max(worst, std::fabs(change));
-        }
+        for (std::size_t i = 0; i < 2 * at; ++i) ASSERT_EQ(with[i], without[i]) << "the runs should be the same before the command";
+        // What the command added to sample i (either channel): 0 up to `at`, so the first jump is
+        // the first sample's own.
+        auto added = [&](std::size_t i) { return double(with[i]) - without[i]; };
+        double worst = std::max(std::fabs(added(2 * at)), std::fabs(added(2 * at + 1)));
+        for (std::size_t i = 2 * at + 2; i < 2 * (at + kClickWindow); ++i) worst = std::max(worst, std::fabs(added(i) - added(i - 2)));
         EXPECT_LE(worst, kClickStep);
     }
 }

@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
         s.stepSeconds = 60.0 / tempo / stepsPerBeat;
         for (const auto& [name, patch] : score.at("instruments").items())
             s.instruments[name] = synth::patch_from_json(patch, "instrument " + name);
-        for (const auto& [name, kit] : score.value("kits", json::object()).items())
+        const json kits = score.value("kits", json::object());  // held: a loop over a temporary's items reads freed memory
+        for (const auto& [name, kit] : kits.items())
             for (const auto& [key, patch] : kit.items())
                 s.kits[name][key.at(0)] = synth::patch_from_json(patch, "drum " + key + " of kit " + name);
         for (const auto& [name, text] : score.at("patterns").items()) s.patterns[name] = tokens_of(text.get<std::string>());
