@@ -9,7 +9,8 @@
 // fork's TopSolid steps from column 295 (x 4720) in rows 356, 352 and 348; the high road's slab
 // from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
 // the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
-// y 5568 from x 6608; the boss arena's floor from x 8864 to the end wall at x 9632, at y 5216.
+// y 5568 from x 6608; the middle road's gap over x 7984 .. 8367 with four sinking platforms; the
+// boss arena's floor from x 10176 to the end wall at x 10944, at y 5216.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,13 +257,29 @@ TEST_F(StageRoomTest, SinkingPlatformsSpanThePitWithAGapThatNeedsAJump) {
     // drops 0.109375 k (k + 1) px): at top speed, 6 px a frame, 160 px are 27 frames and 83 px;
     // even at the 10 px a frame the loop gives, 16 frames and 30 px. The middle gap takes a jump.
     const auto platforms = placed(*room, "im_exhausted_as_it_is");
-    ASSERT_EQ(platforms.size(), 2u);
+    ASSERT_GE(platforms.size(), 2u);  // the pit's two come first
     EXPECT_DOUBLE_EQ(platforms[0]->x.value(), 5584);
     EXPECT_DOUBLE_EQ(platforms[1]->x.value(), 5808);
-    for (const PlacedInstance* p : platforms) EXPECT_DOUBLE_EQ(p->y.value() - 10, 5760);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(platforms[i]->y.value() - 10, 5760) << i;
     EXPECT_DOUBLE_EQ(platforms[0]->x.value() - 32 - 5488, 64);
     EXPECT_DOUBLE_EQ((platforms[1]->x.value() - 32) - (platforms[0]->x.value() + 32), 160);
     EXPECT_DOUBLE_EQ(5904 - (platforms[1]->x.value() + 32), 64);
+}
+
+// The middle road's gap, down to the room's bottom, with four platforms whose tops are the road's
+// height (5568): 32 px of air before and between them, which a runner crosses and a slow player
+// hops; the last meets the far side.
+TEST_F(StageRoomTest, TheMiddleRoadCrossesItsGapOnFourPlatforms) {
+    EXPECT_FALSE(any_solid(7984, 5568, 8367, 5855, false));
+    const auto platforms = placed(*room, "im_exhausted_as_it_is");
+    ASSERT_EQ(platforms.size(), 7u);
+    double edge = 7984;
+    for (std::size_t i = 2; i < 6; ++i) {
+        EXPECT_DOUBLE_EQ(platforms[i]->y.value() - 10, 5568) << i;
+        EXPECT_DOUBLE_EQ(platforms[i]->x.value() - 32 - edge, 32) << i;
+        edge = platforms[i]->x.value() + 32;
+    }
+    EXPECT_DOUBLE_EQ(edge, 8368);
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
@@ -293,8 +310,8 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(8864, 9631, 5215, onFloor);
-    EXPECT_FALSE(any_solid(8864, 4900, 9631, 5215, false));
+    expect_floor(10176, 10943, 5215, onFloor);
+    EXPECT_FALSE(any_solid(10176, 4900, 10943, 5215, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

@@ -117,6 +117,14 @@ class Ground:
         self.c += 1
         return self
 
+    def fall(self, family, n):
+        """Falls n tiles over n columns along a curve family (a rounded ledge), its high end first."""
+        self.t.family(family, self.c, self.s + n - 1)
+        self._fill(self.c, self.c + n, self.s + n)
+        self.s += n
+        self.c += n
+        return self
+
     def rise(self, family, n):
         """Rises n tiles over n columns along a curve family (an arc), its low end first."""
         self._fill(self.c, self.c + n, self.s)
@@ -246,6 +254,38 @@ def build(catalog):
     block(blocks + 40, 0, 17); block(blocks + 41, 0, 18)  # a solid pair to hop
     block(blocks + 48, 0)                                  # and a last edge
     g.flat(56)
+
+    # the heights: a top road on a slab over the middle road, split by TopSolid steps; the middle
+    # road crosses a deadly gap on four sinking platforms under the top road's ceiling, the top
+    # road runs over humps with rounded far edges and has a gap of its own, with a platform in
+    # it, that drops a careless runner onto the middle road; its end drops onto it again
+    middle = g.s
+    top_road = middle - 12
+    split = g.c
+    t.features.append(("the heights: TopSolid steps up to the top road", split, middle - 4))
+    for dc, dr, width in [(2, 4, 5), (8, 8, 5), (14, 12, 6)]:
+        t.fill(split + dc, split + dc + width, middle - dr, middle - dr + 1, kind=TOP_SOLID)
+    g.flat(20)
+    top_start = g.c
+    mid = Ground(t, g.c, middle)
+    mid.flat(10)
+    gap = mid.c
+    t.features.append(("middle road: a gap to the room's bottom on four sinking platforms", gap, middle))
+    mid.gap(24).flat(12)
+    for dx in (64, 160, 256, 352):     # 64 px platforms, 32 px of air before each; the last meets the far side
+        t.marks.append(("im_exhausted_as_it_is", gap * 16 + dx, middle * 16 + 10))
+    mid.flat(10)
+    top = Ground(t, top_start, top_road, bottom=top_road + 3)
+    top.flat(6).up(2, 2).flat(4).fall("arc convex 32 left", 2).flat(4)
+    top.up(1, 2).flat(3).fall("arc convex 32 left", 2)
+    top.flat(max(0, gap + 26 - top.c))
+    drop = top.c                       # past the middle road's gap: a fall here is safe
+    t.features.append(("top road: a gap down to the middle road, with a sinking platform in it", drop, top_road))
+    top.gap(10).flat(max(0, mid.c - top.c - 4))
+    t.marks.append(("im_exhausted_as_it_is", (drop + 5) * 16, top_road * 16 + 10))
+    t.features.append(("the top road ends in a ledge over the middle road", top.c, top_road))
+    g.c, g.s = mid.c, mid.s
+    g.flat(6)
 
     # the quarter pipe: down a 1:1 slope into a hollow whose far side curves up to a wall
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
