@@ -36,6 +36,15 @@ Pixel modulate(Pixel p, int colour) {
     return (p & 0xFF000000u) | ch(0) | ch(8) | ch(16);
 }
 
+// The texels whose alpha reaches minAlpha replace the pixels; a loop the compiler turns into
+// vector selects.
+[[gnu::noinline]] void copy_tested(Pixel* __restrict dst, const Pixel* __restrict src, int n, unsigned minAlpha) {
+    for (int i = 0; i < n; ++i) {
+        const Pixel t = src[i], d = dst[i];
+        dst[i] = (t >> 24) >= minAlpha ? t : d;
+    }
+}
+
 // Writes source pixels under the drawing state of one draw call: the alpha test, blending and the
 // drawing alpha, read once per call rather than per pixel.
 class PixelWriter {
@@ -72,16 +81,10 @@ public:
 
     // A run of texels left to right: with blending off at full drawing alpha a texel that passes
     // the test is copied, a loop the compiler turns into vector selects.
-    void putRow(Pixel* __restrict dst, const Pixel* __restrict src, int n) const {
-        if (opaque_ && !blend_) {
-            const Pixel minAlpha = minAlpha_;
-            for (int i = 0; i < n; ++i) {
-                const Pixel t = src[i], d = dst[i];
-                dst[i] = (t >> 24) >= minAlpha ? t : d;
-            }
-            return;
-        }
-        for (int i = 0; i < n; ++i) put(dst[i], src[i]);
+    void putRow(Pixel* dst, const Pixel* src, int n) const {
+        if (opaque_ && !blend_) copy_tested(dst, src, n, minAlpha_);
+        else
+            for (int i = 0; i < n; ++i) put(dst[i], src[i]);
     }
 
 private:
@@ -175,6 +178,8 @@ public:
     const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
     // No shader work and no colour: texels go to the target as they are.
     bool plain() const { return !pal_ && !fade_ && white_; }
+    // Only the fade: a row is faded at once.
+    const FadeTable* fadeOnly() const { return !pal_ && white_ ? fade_ : nullptr; }
 
     // The palette of a target row: the primary above the boundary row, the secondary below.
     void row(int ty) {
@@ -232,6 +237,7 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
     if (strip && !strip->usable()) strip.reset();
     const double roomTop = -rt().drawOffsetY();
     const auto width = static_cast<std::size_t>(src.width);
+    std::vector<Pixel> faded;  // a row through the fade
     for (int py = y0; py <= y1; ++py) {
         const double v = at.v(py);
         if (v < 0 || v >= at.height) continue;
@@ -262,6 +268,10 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
             }
         } else if (unitX && dir > 0 && shade.plain()) {
             writer.putRow(out + x0, srow + at.left + col0, x1 - x0 + 1);
+        } else if (const FadeTable* fade = shade.fadeOnly(); unitX && dir > 0 && fade) {
+            faded.resize(static_cast<std::size_t>(x1 - x0 + 1));
+            fade->applyRow(faded.data(), srow + at.left + col0, x1 - x0 + 1);
+            writer.putRow(out + x0, faded.data(), x1 - x0 + 1);
         } else if (unitX) {
             int c = at.left + col0;
             for (int px = x0; px <= x1; ++px, c += dir)

@@ -26,12 +26,9 @@ FadeTable fade_table(double step, int selector) {
         for (int c = 0; c < 3; ++c)  // blue holds on longest: it is the last stage down, the first up
             weight[static_cast<std::size_t>(c)] = std::clamp((level - (2 - c) * kStage) / kStage, 0.0, 1.0);
     }
-    const double target = selector == kWhite ? 255.0 : 0.0;
+    t.white = selector == kWhite;
     t.identity = weight[0] >= 1.0 && weight[1] >= 1.0 && weight[2] >= 1.0;
-    for (std::size_t c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            t.channel[c][static_cast<std::size_t>(v)] =
-                static_cast<std::uint8_t>(std::lround(target + (v - target) * weight[c]));
+    for (std::size_t c = 0; c < 3; ++c) t.weight[c] = static_cast<std::uint32_t>(std::lround(weight[c] * 256));
     return t;
 }
 

@@ -15,13 +15,23 @@
 
 namespace qm {
 
+// A channel c becomes target + ((c - target) x weight + 128) / 256, rounded down, with the weight
+// 0 (all fade colour) to 256 (all picture); in whole numbers so a row of pixels goes at once.
 struct FadeTable {
-    bool identity = true;  // the level leaves every colour as it is
-    std::array<std::array<std::uint8_t, 256>, 3> channel{};  // red, green, blue
+    bool identity = true;                // the level leaves every colour as it is
+    bool white = false;                  // the fade colour: white, else black
+    std::array<std::uint32_t, 3> weight{256, 256, 256};  // red, green, blue
 
     Pixel apply(Pixel p) const {
-        return (p & 0xFF000000u) | channel[0][p & 0xFFu] | (static_cast<Pixel>(channel[1][(p >> 8) & 0xFFu]) << 8) |
-               (static_cast<Pixel>(channel[2][(p >> 16) & 0xFFu]) << 16);
+        const Pixel q = white ? ~p : p;  // towards white: fade the distance to white instead
+        const Pixel r = ((q & 0xFFu) * weight[0] + 128u) >> 8;
+        const Pixel g = (((q >> 8) & 0xFFu) * weight[1] + 128u) >> 8;
+        const Pixel b = (((q >> 16) & 0xFFu) * weight[2] + 128u) >> 8;
+        const Pixel out = r | (g << 8) | (b << 16);
+        return (p & 0xFF000000u) | ((white ? ~out : out) & 0x00FFFFFFu);
+    }
+    void applyRow(Pixel* __restrict out, const Pixel* __restrict in, int n) const {
+        for (int i = 0; i < n; ++i) out[i] = apply(in[i]);
     }
 };
 
