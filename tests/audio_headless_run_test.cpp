@@ -118,6 +118,14 @@ TEST_F(HeadlessAudioRun, AStageRunWithItsEffectsNeitherClipsNorCarriesAnOffset) 
     ASSERT_EQ(run.frames(), 420 * kFrameSamples);
     EXPECT_LT(testing::peak_of(run), testing::kFullScale);
     for (std::size_t c = 0; c < 2; ++c) EXPECT_LT(std::fabs(testing::mean_of(run, c)), 0.002) << "channel " << c;
+
+    // The moves are heard: the run is not the stage theme alone.
+    const SoundBuffer theme = stageTheme();
+    const std::size_t start = firstSoundingFrame(run) * kFrameSamples;
+    double effects = 0;
+    for (std::size_t i = 2 * start; i < run.samples.size(); ++i)
+        effects = std::max(effects, std::fabs(double(run.samples[i]) - theme.samples[i - 2 * start]));
+    EXPECT_GT(effects, 0.05) << "no effect was heard over the music";
 }
 
 // Every sound the game has, as the build makes it: no standing offset, and it starts from
