@@ -67,6 +67,8 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //    at (35, 28 - 4 - 10 = 14) in the ceiling: 14 - (0 + 16) = -2; LeftWall, Gsp < 0: Ysp -= d,
 //    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
 //    Ysp += d, 4 - 3 = 1. Neither stops Gsp or pushes.
+//  At Angle 270, the top of the skipped band, the same fall is probed only with
+//    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1; without it Ysp stays 4.
 const WallCase kWallCases[] = {
     {"StepAheadAtThreeSixty", &kWalls, Floor, 360, 67, 44, 4, 0, 4, 1, false, true, 2, 0, 0, true},
     {"StepUnseenAtZero", &kWalls, Floor, 0, 67, 44, 4, 0, 4, 1, false, true, 4, 0, 4, false},
@@ -88,6 +90,8 @@ const WallCase kWallCases[] = {
     {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
     {"LeftWallRisingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, -4, false},
     {"LeftWallFallingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
+    {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
+    {"LeftWallAt270WithoutWexorSkipped", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, false, 0, 4, 4, false},
 };
 
 TEST_P(WallStop, CutsTheMoveAtTheWall) {
