@@ -54,6 +54,8 @@ class Landing : public PlayerTerrain, public ::testing::WithParamInterface<Landi
 //  medium (above 315); 337.5 medium; 338.90625 flat.
 //  Ysp 16 on 'S': the allowance is 24, -13 lands; steep caps Ysp at 15.75: Gsp -15.75.
 //  Ysp 4 on '#': both feet -13, deeper than -12: no landing, nothing changes.
+//  Ysp 4 on 'Z': the left foot -13 is deeper than -12 but the right -11 is not, so it lands, on
+//    the nearer (left) foot: PosY 28, steep 296.71875, Xsp 0, Gsp = Ysp 4.
 const LandingCase kLandings[] = {
     {"Flat", '#', 0, 41, 1, 6, true, 28, 360, 1, 0, 1},
     {"OneToOneRisingRight", '/', 0, 41, 1, 6, true, 34, 45, 1, 6, -3},
@@ -73,6 +75,7 @@ const LandingCase kLandings[] = {
     {"AboveMediumIsFlat", '\\', 21.09375, 41, 1, 6, true, 35, 338.90625, 1, 0, 1},
     {"SteepLandingCapsTheSpeed", 'S', 0, 41, 1, 16, true, 28, 63.28125, 0, 15.75, -15.75},
     {"BothFeetTooDeep", '#', 0, 41, 1, 4, false, 41, 0, 1, 4, 0},
+    {"OneFootShallowEnoughLands", 'Z', 0, 41, 1, 4, true, 28, 296.71875, 0, 4, 4},
 };
 
 TEST_P(Landing, TurnsTheFallIntoGroundSpeed) {
@@ -224,6 +227,22 @@ TEST_F(AirLevelCollision, VerticalMotionIsPushedOutOfWalls) {
         EXPECT_EQ(p.Ysp, c.ysp);
         EXPECT_FALSE(p.Grounded);
     }
+}
+
+// Both feet equally deep in different slopes: 's' under the left foot (x 39, column 7: 7 div 2 + 1
+// = 4 high) and 'z' under the right (x 57, column 9 read mirrored as 6: 4 high), feet at y 60:
+// both 48 + 15 - 4 - 60 = -1. The left foot wins the tie: 26.71875, medium, Gsp = -6 / 2 = -3
+// (the right foot's 333.28125 would give +3); PosY 41 - 1 = 40.
+TEST_F(AirLevelCollision, FeetEquallyDeepTakeTheLeftFootsSlope) {
+    build({"......", "......", "......", "..sz..", "######"});
+    Player& p = playerAt(48, 41, 0, false);
+    p.Xsp = 1;
+    p.Ysp = 6;
+    run(&Player::PlayerAirLevelCollision);
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.PosY, 40);
+    EXPECT_EQ(p.Angle, 26.71875);
+    EXPECT_EQ(p.Gsp, -3);
 }
 
 TEST_F(AirLevelCollision, WithoutCollisionFallsThrough) {

@@ -67,6 +67,10 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //    at (35, 28 - 4 - 10 = 14) in the ceiling: 14 - (0 + 16) = -2; LeftWall, Gsp < 0: Ysp -= d,
 //    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
 //    Ysp += d, 4 - 3 = 1. Neither stops Gsp or pushes.
+//  Under the box ceiling (PosX 60, PosY 28, Xsp and Ysp 3 across, -3 up) the upward probes of
+//    quadrants 1 and 3 meet it where quadrant 0's sideways probe finds nothing: at 45, Gsp 4, up
+//    from (63, 25 - 10 = 15): 15 - 16 = -1, Xsp 3 - 1 = 2, Gsp 0, pushing; at 315, Gsp -4, up
+//    from (57, 15): -1, Xsp -3 + 1 = -2, Gsp 0, pushing (facing left).
 //  At Angle 270, the top of the skipped band, the same fall is probed only with
 //    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1; without it Ysp stays 4.
 const WallCase kWallCases[] = {
@@ -90,6 +94,8 @@ const WallCase kWallCases[] = {
     {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
     {"LeftWallRisingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, -4, false},
     {"LeftWallFallingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
+    {"QuadrantOneAt45ProbesUp", &kBox, Floor, 45, 60, 28, 3, -3, 4, 1, false, true, 2, -3, 0, true},
+    {"QuadrantThreeAt315ProbesUp", &kBox, Floor, 315, 60, 28, -3, -3, -4, -1, false, true, -2, -3, 0, true},
     {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
     {"LeftWallAt270WithoutWexorSkipped", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, false, 0, 4, 4, false},
 };
