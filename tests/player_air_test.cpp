@@ -416,6 +416,24 @@ TEST(ResetOnFloor, ClearsTheAirStateAndTakesTheLandingAngleWithSmoothRotation) {
     }
 }
 
+// With SmoothRotation the landing takes the drawing angle only from 35.16 to 324.84, both ends
+// included: 35.15 and 324.85 lie outside (by more than 0.00001) and keep 360, as the flat 360 does.
+TEST(ResetOnFloor, TheLandingAngleIsTakenOnlyInsideItsBand) {
+    const struct {
+        double angle, visualAngle;
+    } cases[] = {{35.15, 360}, {35.16, 35.16}, {324.84, 324.84}, {324.85, 360}, {360, 360}};
+    for (const auto& c : cases) {
+        Flier w;
+        global.SmoothRotation = true;
+        Player& p = w.player();
+        p.Grounded = true;
+        p.VisualAngle = 360;
+        p.Angle = c.angle;
+        p.PlayerResetOnFloor();
+        EXPECT_EQ(p.VisualAngle, c.visualAngle) << "Angle " << c.angle;
+    }
+}
+
 TEST(ResetOnFloor, IdleOnAnObjectAndInTheAirNothing) {
     Flier w;
     Player& p = w.player();

@@ -460,6 +460,31 @@ TEST(RollMovement, RollingDownASlopeGathersSpeed) {
     EXPECT_NEAR(p.Gsp.value(), 3 - 0.05524272, 1e-7);
 }
 
+// A forced roll never stands up: at rest it is sent off at 2 again; a slow one (0.4 less friction,
+// 0.3765625) goes on even with WexorCrouch, whose end of the roll it skips.
+TEST(RollMovement, AForcedRollNeverEnds) {
+    const struct {
+        double gsp;
+        bool wexor;
+        double gspAfter;
+    } cases[] = {{0, false, 2}, {0.4, true, 0.3765625}};
+    for (const auto& c : cases) {
+        Walker w;
+        global.WexorCrouch = c.wexor;
+        Player& p = w.player();
+        p.ForcedRoll = true;
+        p.Spinning = true;
+        p.RadiusX = 7;
+        p.RadiusY = 14;
+        p.PosY = 49;
+        p.Gsp = c.gsp;
+        p.PlayerMovementRoll();
+        EXPECT_NEAR(p.Gsp.value(), c.gspAfter, kTol) << "Gsp " << c.gsp;
+        EXPECT_TRUE(p.Spinning) << "Gsp " << c.gsp;
+        EXPECT_EQ(p.PosY, 49) << "Gsp " << c.gsp;
+    }
+}
+
 TEST(RollMovement, ABallAtRestOnFlatGroundStandsUpInThatFrame) {
     Walker w;
     Player& p = w.player();
