@@ -9,8 +9,9 @@
 // fork's TopSolid steps from column 295 (x 4720) in rows 356, 352 and 348; the high road's slab
 // from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
 // the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
-// y 5568 from x 6608; the middle road's gap over x 7984 .. 8367 with four sinking platforms; the
-// boss arena's floor from x 10176 to the end wall at x 10944, at y 5216.
+// y 5568 from x 6608; the middle road's gap over x 7984 .. 8367 with four sinking platforms; a
+// second loop centred on (10112, 5600); the boss arena's floor from x 12720 to the end wall at
+// x 13488, at y 5408.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,8 +311,8 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(10176, 10943, 5215, onFloor);
-    EXPECT_FALSE(any_solid(10176, 4900, 10943, 5215, false));
+    expect_floor(12720, 13487, 5407, onFloor);
+    EXPECT_FALSE(any_solid(12720, 5100, 13487, 5407, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
@@ -319,13 +320,13 @@ TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
     // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
     // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
     const double tx = trigger[0]->x.value();
-    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5215, onFloor);
+    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5407, onFloor);
     EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
     EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
-    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5216);
-    // A player standing on the floor (PosY 5196) is inside the trigger box (y +- 112).
-    EXPECT_LE(trigger[0]->y.value() - 112, 5196);
-    EXPECT_GE(trigger[0]->y.value() + 111, 5196);
+    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5408);
+    // A player standing on the floor (PosY 5388) is inside the trigger box (y +- 112).
+    EXPECT_LE(trigger[0]->y.value() - 112, 5388);
+    EXPECT_GE(trigger[0]->y.value() + 111, 5388);
 }
 
 TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {

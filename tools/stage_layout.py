@@ -142,23 +142,11 @@ class Ground:
         return self
 
 
-def build(catalog):
-    t = Terrain(catalog)
-    g = Ground(t, 0, GROUND)
-
-    # start: a rock wall at the far left, then flat floor
-    t.fill(0, 2, GROUND - 20, GROUND)
-    g.flat(64)
-    t.marks.append(("Player", 160, GROUND * 16))
-
-    # hills and valleys
-    g.up(2, 2).flat(6).down(1, 2).flat(4)
-    g.down(4, 1).flat(3).up(4, 1).flat(4)
-    g.up(8, 1).flat(6).down(8, 1).flat(3)
-    g.up(1, 3).flat(5).down(2, 3).flat(8)
-
-    # descent into the loop: 6 tiles down at 1:1
-    g.down(1, 6).flat(4)
+def loop(t, g):
+    """A loop of radius 96 px where the ground `g` ends: the player runs in over a TopSolid bridge,
+    goes round, drops from its far side down the clear shaft left of the bridge onto the curve into
+    a tunnel below it, and leaves running right. Leaves `g` on the tunnel floor past the loop and
+    gives the tunnel floor's row."""
     yb = g.s                       # the loop's floor row (the bridge row)
     xw = g.c                       # the wall face column: the ground ends here
     # the ground below the bridge row ends at the wall face; the way out curves down from it
@@ -176,6 +164,27 @@ def build(catalog):
     g.c, g.s = cx + 8, tunnel
     t.features += [("loop centre (radius 96 px)", cx, yb - 6), ("loop bridge row, wall face column", xw, yb),
                    ("tunnel floor", xw, tunnel)]
+    return tunnel
+
+
+def build(catalog):
+    t = Terrain(catalog)
+    g = Ground(t, 0, GROUND)
+
+    # start: a rock wall at the far left, then flat floor
+    t.fill(0, 2, GROUND - 20, GROUND)
+    g.flat(64)
+    t.marks.append(("Player", 160, GROUND * 16))
+
+    # hills and valleys
+    g.up(2, 2).flat(6).down(1, 2).flat(4)
+    g.down(4, 1).flat(3).up(4, 1).flat(4)
+    g.up(8, 1).flat(6).down(8, 1).flat(3)
+    g.up(1, 3).flat(5).down(2, 3).flat(8)
+
+    # descent into the loop: 6 tiles down at 1:1
+    g.down(1, 6).flat(4)
+    tunnel = loop(t, g)
 
     # after the loop: open ground at the tunnel's level
     g.flat(16)
@@ -287,9 +296,17 @@ def build(catalog):
     g.c, g.s = mid.c, mid.s
     g.flat(6)
 
+    # the downs: rolling ground of 1:4 and 1:8, then down into a second loop
+    t.features.append(("the downs: rolling 1:4 and 1:8 ground down to the second loop", g.c, g.s))
+    g.up(4, 1).flat(3).down(4, 1).flat(2).up(8, 1).flat(4).down(8, 1).flat(4)
+    g.up(4, 2).flat(6).down(2, 2).flat(2)
+    g.down(2, 4).flat(2).down(1, 4).flat(4)
+    loop(t, g)
+    g.flat(48)                     # past the tunnel floor the loop lays
+
     # the quarter pipe: down a 1:1 slope into a hollow whose far side curves up to a wall
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
-    g.down(1, 4).flat(6).rise("arc concave 64 right", 4).flat(8)
+    g.down(1, 4).flat(6).rise("arc concave 64 right", 4).flat(30)
 
     # the climb to the arena: slopes from the gentlest to 1:1, 256 px in all
     t.features.append(("climb: 1:8, 1:4, 1:2 and 1:1 slopes up to the arena", g.c, g.s))
