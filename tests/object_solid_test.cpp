@@ -255,6 +255,23 @@ TEST_F(StandingOnASolid, AHeightMapShapesTheTopAndAMirroredObjectReadsItFromTheR
     }
 }
 
+// The landing resets an airborne player on the floor (a jump's ball ends: Spinning and Jumping
+// false); a player already on the ground that walks onto the top keeps its state. The platform at
+// (300, 200), the player at px 300, py 175: clipY 9, a landing to PosY 170.
+TEST_F(StandingOnASolid, ALandingResetsOnlyAnAirbornePlayerOnTheFloor) {
+    Instance& box = platformAt(300, 200);
+    for (const bool grounded : {false, true}) {
+        putPlayer(300, 175, 1, grounded ? 0 : 2, grounded);
+        thePlayer->OnObject = 0;
+        thePlayer->Spinning = thePlayer->Jumping = true;
+        object_act_solid(box, false, true, false);
+        EXPECT_TRUE(onIt(box)) << "grounded " << grounded;
+        EXPECT_EQ(thePlayer->PosY, 170) << "grounded " << grounded;
+        EXPECT_EQ(thePlayer->Spinning, grounded) << "grounded " << grounded;
+        EXPECT_EQ(thePlayer->Jumping, grounded) << "grounded " << grounded;
+    }
+}
+
 // A grounded player at rest caught under a bottom face (the block at (250, 100) as in the table,
 // px 250, py 130: clipY -1, |clipX| 27 >= 1) is crushed: killed at once through the damage step.
 TEST_F(StandingOnASolid, AGroundedPlayerAtRestUnderTheBottomIsCrushed) {
