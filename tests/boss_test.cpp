@@ -268,12 +268,33 @@ TEST_F(BossTest, DeathPlaysItsImagesThenHandsOverToTheEnding) {
     EXPECT_EQ(boss->CutsceneDelay, 10800);
 }
 
-// The ending from the step DeathState hands over (counted from 1), the player standing still:
+// The ending from the step DeathState hands over (counted from 1), the player standing still.
+// The first countdown's value before step s is 10801 - s; the second's, from step 10801 on,
+// 7200 - (s - 10801). Hence:
 //   10681 (120 left): input frozen;  10800 (1 left): entry 54 to row 5, the pose, 7200 more;
-//   second countdown, before each step's lowering: 7104 at step 10897 recolours entry 53, then
-//   every 192; 7000 at 11001: idle, the character Basic, input released; entry 32 (at 3072, step
-//   14929) poses and freezes again; 1 at step 18000: the game-over words; 0 at 18001: entry 16;
-//   then entries 15 to 10 on steps 18002 .. 18007, and nothing more.
+//   7104 at step 10897 recolours entry 53, then one entry every 192 steps; 7000 at 11001: idle, the
+//   character Basic, input released; entry 32 (at 3072, step 14929) poses and freezes again; the
+//   last positive one, 192 at step 17809, recolours entry 17; 1 at step 18000: the game-over
+//   words; 0 at 18001: entry 16; then entries 15 to 10 on steps 18002 .. 18007, and nothing more.
+struct EndingPoint {
+    int step;
+    Real index;  // the next entry to recolour
+    Real character, animation;
+    Real ignoreInput;
+    bool gameOver;
+};
+const EndingPoint kEnding[] = {
+    {10680, 54, Dashel, AnimWalk, 0, false}, {10681, 54, Dashel, AnimWalk, 1, false},
+    {10799, 54, Dashel, AnimWalk, 1, false}, {10800, 53, Dashel, AnimPose, 1, false},
+    {10896, 53, Dashel, AnimPose, 1, false}, {10897, 52, Dashel, AnimPose, 1, false},
+    {11000, 52, Dashel, AnimPose, 1, false}, {11001, 52, Basic, AnimIdle, 0, false},
+    {14928, 32, Basic, AnimIdle, 0, false},  {14929, 31, Basic, AnimPose, 1, false},
+    {17808, 17, Basic, AnimPose, 1, false},  {17809, 16, Basic, AnimPose, 1, false},
+    {17999, 16, Basic, AnimPose, 1, false},  {18000, 16, Basic, AnimPose, 1, true},
+    {18001, 15, Basic, AnimPose, 1, true},   {18006, 10, Basic, AnimPose, 1, true},
+    {18007, 9, Basic, AnimPose, 1, true},    {18100, 9, Basic, AnimPose, 1, true},
+};
+
 TEST_F(BossTest, TheEndingRunsOnTheFramesItFixes) {
     fighting();
     boss->State = BossAfter;
@@ -282,54 +303,18 @@ TEST_F(BossTest, TheEndingRunsOnTheFramesItFixes) {
     global.Character = Dashel;
     thePlayer->Animation = AnimWalk;
     int n = 0;
-    const auto runTo = [&](int last) {
-        while (n < last) {
+    for (const EndingPoint& p : kEnding) {
+        while (n < p.step) {
             step();
             ++n;
         }
-    };
-    runTo(10680);
-    EXPECT_EQ(input->IgnoreInput, 0);
-    runTo(10681);
-    EXPECT_EQ(input->IgnoreInput, 1);
-    runTo(10799);
-    EXPECT_EQ(boss->Index, 54);
-    runTo(10800);
-    EXPECT_EQ(boss->Index, 53);
-    EXPECT_EQ(boss->CutsceneDelay, 7200);
-    EXPECT_EQ(thePlayer->Animation, AnimPose);
-    runTo(10896);
-    EXPECT_EQ(boss->Index, 53);
-    runTo(10897);
-    EXPECT_EQ(boss->Index, 52);
-    runTo(11000);
-    EXPECT_EQ(global.Character, Dashel);
-    runTo(11001);
-    EXPECT_EQ(global.Character, Basic);
-    EXPECT_EQ(thePlayer->Animation, AnimIdle);
-    EXPECT_EQ(input->IgnoreInput, 0);
-    runTo(14928);
-    EXPECT_EQ(boss->Index, 32);
-    EXPECT_EQ(thePlayer->Animation, AnimIdle);
-    runTo(14929);
-    EXPECT_EQ(boss->Index, 31);
-    EXPECT_EQ(thePlayer->Animation, AnimPose);
-    EXPECT_EQ(input->IgnoreInput, 1);
-    runTo(17999);
-    EXPECT_FALSE(ui->ShowGameOver);
-    EXPECT_EQ(boss->Index, 16);
-    runTo(18000);
-    EXPECT_TRUE(ui->ShowGameOver);
-    EXPECT_EQ(boss->Index, 16);
-    runTo(18001);
-    EXPECT_EQ(boss->Index, 15);
-    runTo(18006);
-    EXPECT_EQ(boss->Index, 10);
-    runTo(18007);
-    EXPECT_EQ(boss->Index, 9);
-    runTo(18100);
-    EXPECT_EQ(boss->Index, 9);
-    EXPECT_EQ(global.Character, Basic);
+        EXPECT_EQ(boss->Index, p.index) << "step " << n;
+        EXPECT_EQ(global.Character, p.character) << "step " << n;
+        EXPECT_EQ(thePlayer->Animation, p.animation) << "step " << n;
+        EXPECT_EQ(input->IgnoreInput, p.ignoreInput) << "step " << n;
+        EXPECT_EQ(ui->ShowGameOver, p.gameOver) << "step " << n;
+    }
+    EXPECT_EQ(boss->CutsceneDelay, 7200 - (18100 - 10800));
 }
 
 // While the player moves when the first countdown runs out, nothing happens and the countdown
