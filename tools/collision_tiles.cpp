@@ -6,15 +6,13 @@
 // writes DATA_DIR/tiledata/{anglemap,heightmap,widthmap}SUFFIX.bin (one record per shape, shape 0
 // the empty one), DATA_DIR/tilesets/<suffix>_collision.png (tile 0 empty, then the FullSolid,
 // TopSolid and SideBottomSolid copies of the shapes), DATA_DIR/tilesets/<suffix>_terrain.png (the
-// same tiles as the stage shows them) and CATALOG, a JSON list of the shape families with the
-// shape of every tile they cover, for the stage layout.
+// same tiles as the stage shows them, then the finishing tiles its picture layer is laid with) and
+// CATALOG, a JSON list of the shape families with the shape of every tile they cover and how the
+// terrain tiles are laid, for the stage layout.
 //
-// Terrain picture colours, the palette key colours the stage's ground is painted with (#RRGGBB):
-//   grass        #30B030 light, #187818 dark     (the surface band of FullSolid ground)
-//   earth        #B07038 light, #804C24 dark     (FullSolid ground below the grass)
-//   plank        #D8A860 light, #98682C dark     (TopSolid platforms)
-//   stone        #9898A8 light, #606070 dark     (SideBottomSolid blocks)
-//   outline      #281810                         (the surface's edge)
+// The terrain is painted (tools/terrain_art.cpp) in the stage palette's key colours: FullSolid as
+// grass on earth where its surface faces the sky and bare earth on walls and ceilings, TopSolid as
+// plank decks on braces, SideBottomSolid as stone blocks.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
@@ -32,9 +31,14 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
 
+#include "tools/terrain_art.h"
+
 namespace {
 
+namespace terrain = qm::terrain;
+
 constexpr int kTile = 16;
+constexpr int kPad = 2 * kTile;  // the ground modelled around a region
 constexpr int kShapeCount = 255;
 constexpr int kOutsideShape = 7;  // what a cell outside the map reads as
 constexpr double kFlat = 360;
@@ -255,132 +259,260 @@ constexpr Rgb hex(std::uint32_t c) {
     return {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
 }
 
-struct Look;
-// How a look colours one pixel of a shape: k its column and r its row in the tile, depth the rows
-// below that column's top, surfaced when the column shows the look's surface there.
-using Paint = Rgb (*)(const Look& look, int k, int r, int depth, bool surfaced);
-
-// One look for each tile kind: the surface band, the body, an outline along the top, and how they
-// are laid on.
+// The collision picture's look for each tile kind: the body in a 4 px checker.
 struct Look {
-    Rgb surfaceLight, surfaceDark, bodyLight, bodyDark, outline;
-    int band;       // rows of surface colour under the outline
-    bool topFull;   // the full block shows the surface too (the top of flat ground)
-    Paint paint;
+    Rgb bodyLight, bodyDark;
 };
-
-// The collision look: the surface band, then the body in a two-tone checker.
-Rgb paint_checker(const Look& look, int k, int r, int depth, bool surfaced) {
-    if (depth == 0 && surfaced) return look.outline;
-    const bool checker = ((k / 4) + (r / 4)) % 2 == 0;
-    if (depth < look.band && surfaced) return checker ? look.surfaceLight : look.surfaceDark;
-    return checker ? look.bodyLight : look.bodyDark;
-}
-
-// The stage palette's key colours the terrain is painted in (data/sprites/stage_palette.palette),
-// so the palette's rows reach the ground too.
-namespace key {
-constexpr Rgb grass_lit = hex(0xA8E060), grass = hex(0x70C040), grass_dark = hex(0x48902C), grass_deep = hex(0x2C6420);
-constexpr Rgb soil_lit = hex(0xD8A060), soil = hex(0xB07840), soil_dark = hex(0x80502C), soil_deep = hex(0x58341C);
-constexpr Rgb rock_lit = hex(0xD0C8B8), rock = hex(0xA09888), rock_dark = hex(0x706858), rock_deep = hex(0x48402C);
-constexpr Rgb bark = hex(0x7A5030), bark_dark = hex(0x4E3220), thatch_lit = hex(0xF0D080), thatch = hex(0xC8A050);
-}  // namespace key
-
-// The earth under the grass, one 16 x 16 pattern that tiles: soil with darker seams, pebbles lit
-// from above and a few deep specks. '.' soil, 'l' lit, 'd' dark, 'D' deep.
-constexpr const char* kEarth[kTile] = {
-    "................", "..d.......ll....", ".........lld....", "....d.....d.....",
-    "..............d.", "ll.......d......", "ld..............", "d.....d.........",
-    "...........d....", "....ll..........", "...llld.....d...", "....dd..........",
-    ".d..........ll..", "......d....lld..", "............d...", "...D............",
-};
-// How much deeper the grass hangs in each column, for a ragged edge.
-constexpr int kGrassHang[kTile] = {0, 1, 2, 1, 0, 0, 1, 3, 2, 1, 0, 1, 2, 0, 1, 2};
-
-// Grass on earth: a dark lip, lit blades, the grass hanging raggedly over a shadow, then earth.
-Rgb paint_grass(const Look& look, int k, int r, int depth, bool surfaced) {
-    if (surfaced) {
-        const int bottom = look.band + kGrassHang[k];
-        if (depth == 0) return key::grass_deep;
-        if (depth == 1) return key::grass_lit;
-        if (depth < bottom) return (k + depth) % 5 == 0 ? key::grass_dark : key::grass;
-        if (depth == bottom) return key::grass_dark;
-        if (depth == bottom + 1) return key::soil_deep;
-    }
-    switch (kEarth[r][k]) {
-        case 'l': return key::soil_lit;
-        case 'd': return key::soil_dark;
-        case 'D': return key::soil_deep;
-        default: return key::soil;
-    }
-}
-
-// Planks: boards four rows deep with a lit top, a dark seam under each and staggered joints.
-Rgb paint_planks(const Look&, int k, int r, int depth, bool surfaced) {
-    if (depth == 0 && surfaced) return key::bark_dark;
-    const int board = r / 4, row = r % 4;
-    if (row == 3 || (k + board * 5) % 12 == 0) return key::bark_dark;
-    if (row == 0) return key::thatch_lit;
-    return (k + board * 3) % 7 == 0 ? key::bark : key::thatch;
-}
-
-// Stone: blocks eight wide and four deep in courses offset by half a block, lit on their top
-// and left, shaded on their bottom.
-Rgb paint_stone(const Look&, int k, int r, int depth, bool surfaced) {
-    if (depth == 0 && surfaced) return key::rock_deep;
-    const int course = r / 4, row = r % 4, col = (k + (course % 2) * 4) % 8;
-    if (row == 3 || col == 7) return key::rock_deep;
-    if (row == 0 || col == 0) return key::rock_lit;
-    return row == 2 ? key::rock_dark : key::rock;
-}
-
 constexpr Look kCollisionLooks[3] = {
-    {hex(0xF0F0F0), hex(0xF0F0F0), hex(0xC8C8C8), hex(0xB8B8B8), hex(0x000000), 1, false, paint_checker},  // FullSolid
-    {hex(0x60D0FF), hex(0x60D0FF), hex(0x3090D0), hex(0x2880C0), hex(0x000000), 1, false, paint_checker},  // TopSolid
-    {hex(0xFFA060), hex(0xFFA060), hex(0xD06828), hex(0xC05820), hex(0x000000), 1, false, paint_checker},  // SideBottomSolid
+    {hex(0xC8C8C8), hex(0xB8B8B8)},  // FullSolid
+    {hex(0x3090D0), hex(0x2880C0)},  // TopSolid
+    {hex(0xD06828), hex(0xC05820)},  // SideBottomSolid
 };
-// The terrain picks its colours itself; only the grass's band (its shortest hang) is a number here.
-constexpr Look kTerrainLooks[3] = {
-    {{}, {}, {}, {}, {}, 4, true, paint_grass},   // grass on earth
-    {{}, {}, {}, {}, {}, 0, true, paint_planks},  // planks
-    {{}, {}, {}, {}, {}, 0, true, paint_stone},   // stone
+constexpr Rgb kCollisionOutline = hex(0x000000);
+
+// A tile set picture: 16 tiles a row, tile 0 empty, then the three kinds' copies of every shape.
+struct TileSet {
+    static constexpr int kColumns = 16;
+    int count = 1 + 3 * kShapeCount;
+    int width = kColumns * kTile, height = (count + kColumns - 1) / kColumns * kTile;
+    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 0);
+
+    void put(int index, int k, int r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+        const int ox = (index % kColumns) * kTile, oy = (index / kColumns) * kTile;
+        const std::size_t at = static_cast<std::size_t>(((oy + r) * width + ox + k) * 4);
+        rgba[at] = red;
+        rgba[at + 1] = green;
+        rgba[at + 2] = blue;
+        rgba[at + 3] = alpha;
+    }
+    void write(const std::filesystem::path& path) const {
+        std::filesystem::create_directories(path.parent_path());
+        if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4))
+            throw std::runtime_error(path.string() + ": cannot be written");
+    }
 };
 
-// The tile set: 16 tiles a row, tile 0 empty, then the three copies of every shape.
-void write_tileset(const std::filesystem::path& path, const std::vector<Shape>& shapes, const Look (&looks)[3]) {
-    const int count = 1 + 3 * kShapeCount;
-    const int columns = 16, rows = (count + columns - 1) / columns;
-    const int width = columns * kTile, height = rows * kTile;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 0);
-    for (int index = 1; index < count; ++index) {
-        const int kind = (index - 1) / kShapeCount;
-        const Shape& shape = shapes[static_cast<std::size_t>((index - 1) % kShapeCount)];
-        const Look& look = looks[kind];
-        // The full block carries its look's surface (the top of flat ground); the outside block,
-        // also full, is the plain body the ground is filled with.
-        const bool topped = look.topFull && (index - 1) % kShapeCount == 0;
-        const int ox = (index % columns) * kTile, oy = (index / columns) * kTile;
-        for (int k = 0; k < kTile; ++k) {
-            const int h = shape.heights[static_cast<std::size_t>(k)];
-            for (int r = kTile - h; r < kTile; ++r) {
-                const int depth = r - (kTile - h);  // rows below this column's top
-                const Rgb c = look.paint(look, k, r, depth, h < kTile || topped);
-                const std::size_t at = static_cast<std::size_t>(((oy + r) * width + ox + k) * 4);
-                rgba[at] = c.r;
-                rgba[at + 1] = c.g;
-                rgba[at + 2] = c.b;
-                rgba[at + 3] = 255;
+int tile_index(int kind, int shape) { return 1 + kind * kShapeCount + shape - 1; }
+
+// The collision tile set: every shape's solid pixels, its surface row outlined, so a person can
+// read the collision of a room at a glance.
+void write_collision_tileset(const std::filesystem::path& path, const std::vector<Shape>& shapes) {
+    TileSet set;
+    for (int kind = 0; kind < 3; ++kind) {
+        const Look& look = kCollisionLooks[kind];
+        for (int shape = 1; shape <= kShapeCount; ++shape) {
+            const Shape& s = shapes[static_cast<std::size_t>(shape - 1)];
+            for (int k = 0; k < kTile; ++k) {
+                const int h = s.heights[static_cast<std::size_t>(k)];
+                for (int r = kTile - h; r < kTile; ++r) {
+                    const bool edge = r == kTile - h && h < kTile;  // a column's top
+                    const bool checker = ((k / 4) + (r / 4)) % 2 == 0;
+                    const Rgb c = edge ? kCollisionOutline : checker ? look.bodyLight : look.bodyDark;
+                    set.put(tile_index(kind, shape), k, r, c.r, c.g, c.b, 255);
+                }
             }
         }
     }
-    std::filesystem::create_directories(path.parent_path());
-    if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4))
-        throw std::runtime_error(path.string() + ": cannot be written");
+    set.write(path);
+}
+
+// The ground a family's tiles are painted from: the family's region with a tile of ground around
+// it, laid as the stage lays it. Beside the region the ground runs on flat at the height of the
+// region's edge column; below it is solid; above it is air, but over a column that fills the
+// region where the surface turns upright (a wall, a loop's side) the wall goes on up. The full
+// block is the top of flat ground; the outside block is rock all through, with no surface. A
+// `thin` ground is one tile deep under the region, with air below that (a roof over a loop).
+terrain::Mask family_ground(const Family& f, const std::vector<Shape>& shapes, bool thin) {
+    const int width = f.columns * kTile, height = f.rows * kTile, pad = kPad;
+    std::vector<int> columnHeight(static_cast<std::size_t>(width), 0);  // solid pixels from the bottom
+    for (int x = 0; x < width; ++x) {
+        for (int row = f.rows - 1; row >= 0; --row) {
+            const int id = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(x / kTile)];
+            const int h = id == 0 ? 0 : id == 1 ? kTile : shapes[static_cast<std::size_t>(id - 1)].heights[static_cast<std::size_t>(x % kTile)];
+            columnHeight[static_cast<std::size_t>(x)] += h;
+            if (h < kTile) break;
+        }
+    }
+    const bool rock = f.name == "outside";
+    const bool wallGoesUp = f.name.starts_with("wall") || f.name.starts_with("arc concave");
+    terrain::Mask m(width + 2 * pad, height + 2 * pad);
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            const int rx = std::clamp(x - pad, 0, width - 1), ry = y - pad;
+            const int h = columnHeight[static_cast<std::size_t>(rx)];
+            bool solid = ry >= height || (ry >= 0 && height - ry <= h);
+            if (ry < 0) solid = wallGoesUp && h == height;
+            if (thin && ry >= height + kTile) solid = false;
+            m.set(x, y, solid || rock);
+        }
+    }
+    return m;
+}
+
+constexpr terrain::Material kMaterials[3] = {terrain::Material::Earth, terrain::Material::Plank,
+                                              terrain::Material::Stone};
+
+
+using TileArt = std::array<terrain::Rgba, kTile * kTile>;
+
+// The cell at (column, row) of a painted region whose pad is kPad.
+TileArt cell_of(const std::vector<terrain::Rgba>& art, int width, int column, int row) {
+    TileArt t;
+    for (int r = 0; r < kTile; ++r)
+        for (int k = 0; k < kTile; ++k)
+            t[static_cast<std::size_t>(r * kTile + k)] =
+                art[static_cast<std::size_t>((kPad + row * kTile + r) * width + kPad + column * kTile + k)];
+    return t;
+}
+
+terrain::Mask flipped(const terrain::Mask& m) {
+    terrain::Mask out(m.width, m.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) out.set(x, y, m.at(x, m.height - 1 - y));
+    return out;
+}
+
+// The terrain tile set as it is painted: the collision set's tiles at their own indices, then the
+// finishing tiles the stage's picture layer is laid with, each picture kept once.
+class TerrainSet {
+public:
+    TerrainSet() : tiles_(static_cast<std::size_t>(1 + 3 * kShapeCount)) {}
+    void set(int index, const TileArt& art) { tiles_[static_cast<std::size_t>(index)] = art; }
+    const TileArt& at(int index) const { return tiles_[static_cast<std::size_t>(index)]; }
+    // From here on a picture already in the set is not added again.
+    void seal() {
+        for (std::size_t i = 0; i < tiles_.size(); ++i) known_.emplace(key(tiles_[i]), static_cast<int>(i));
+    }
+    int add(const TileArt& art) {
+        const auto [it, added] = known_.emplace(key(art), static_cast<int>(tiles_.size()));
+        if (added) tiles_.push_back(art);
+        return it->second;
+    }
+    int count() const { return static_cast<int>(tiles_.size()); }
+
+    void write(const std::filesystem::path& path) const {
+        TileSet picture;
+        picture.count = count();
+        picture.height = (picture.count + TileSet::kColumns - 1) / TileSet::kColumns * kTile;
+        picture.rgba.assign(static_cast<std::size_t>(picture.width * picture.height * 4), 0);
+        for (int i = 0; i < count(); ++i)
+            for (int r = 0; r < kTile; ++r)
+                for (int k = 0; k < kTile; ++k) {
+                    const terrain::Rgba c = at(i)[static_cast<std::size_t>(r * kTile + k)];
+                    picture.put(i, k, r, c.r, c.g, c.b, c.a);
+                }
+        picture.write(path);
+    }
+
+private:
+    static std::string key(const TileArt& art) {
+        return std::string(reinterpret_cast<const char*>(art.data()), sizeof art);
+    }
+    std::vector<TileArt> tiles_;
+    std::map<std::string, int> known_;
+};
+
+// One family painted upright and flipped (a ceiling, a loop's top), each in every kind's
+// material with its texture the right way up. Upright, a family's shapes are the collision set's
+// own tiles; the rest goes to the set as finishing tiles.
+struct PaintedFamily {
+    const Family* family;
+    std::array<std::array<std::array<std::vector<terrain::Rgba>, 3>, 2>, 2> art;  // [thin][flipped][kind]
+    int width;
+};
+
+PaintedFamily paint_family(const Family& f, const std::vector<Shape>& shapes) {
+    PaintedFamily p{&f, {}, f.columns * kTile + 2 * kPad};
+    for (int thin = 0; thin < 2; ++thin) {
+        const terrain::Mask upright = family_ground(f, shapes, thin);
+        for (int flip = 0; flip < 2; ++flip) {
+            const terrain::Survey survey(flip ? flipped(upright) : upright);
+            for (int kind = 0; kind < 3; ++kind)
+                p.art[static_cast<std::size_t>(thin)][static_cast<std::size_t>(flip)][static_cast<std::size_t>(kind)] =
+                    terrain::paint(survey, kMaterials[kind]);
+        }
+    }
+    return p;
+}
+
+// The region's cell at (column, row), rows counted upright (row f.rows is the ground below).
+TileArt family_cell(const PaintedFamily& p, int thin, int flip, int kind, int column, int row) {
+    const int drawnRow = flip ? p.family->rows - 1 - row : row;
+    return cell_of(p.art[static_cast<std::size_t>(thin)][static_cast<std::size_t>(flip)][static_cast<std::size_t>(kind)],
+                   p.width, column, drawnRow);
+}
+
+// A full cell painted with air on the sides `open` names (bits: 1 above, 2 below, 4 left, 8
+// right); a corner cell is air unless both cells beside it are ground.
+TileArt full_cell(int open, int kind) {
+    terrain::Mask m(3 * kTile, 3 * kTile);
+    const auto ground = [&](int cx, int cy) {
+        const bool up = cy == 0 && (open & 1), down = cy == 2 && (open & 2);
+        const bool left = cx == 0 && (open & 4), right = cx == 2 && (open & 8);
+        if (cx != 1 && cy != 1) return !(up || down) && !(left || right);
+        return !(up || down || left || right);
+    };
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) m.set(x, y, ground(x / kTile, y / kTile));
+    const std::vector<terrain::Rgba> art = terrain::paint(terrain::Survey(m), kMaterials[kind]);
+    TileArt t;
+    for (int r = 0; r < kTile; ++r)
+        for (int k = 0; k < kTile; ++k)
+            t[static_cast<std::size_t>(r * kTile + k)] = art[static_cast<std::size_t>((kTile + r) * m.width + kTile + k)];
+    return t;
+}
+
+// The terrain tile set, and what the stage layout needs to lay its picture layer with it:
+//   "count"     the tiles in the set
+//   "faces"     by kind, by the sides of a full cell open to the air (bits as full_cell's): its tile
+//   "flipped"   by a shape's tile index: the tile of that shape flipped, its texture upright
+//   "finish"    by family: the full cells under its surface, [row, column, kind, tile, flipped
+//               tile, and the two over air a tile further down] with rows from the family's top
+//               (row `rows` is the cell below it)
+nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const std::vector<Shape>& shapes,
+                                     const std::vector<Family>& families) {
+    TerrainSet set;
+    std::vector<PaintedFamily> painted;
+    for (const Family& f : families) {
+        painted.push_back(paint_family(f, shapes));
+        for (int row = 0; row < f.rows; ++row)
+            for (int column = 0; column < f.columns; ++column) {
+                const int shape = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                if (shape == 0 || (shape == 1 && f.name != "full")) continue;
+                for (int kind = 0; kind < 3; ++kind)
+                    set.set(tile_index(kind, shape), family_cell(painted.back(), 0, 0, kind, column, row));
+            }
+    }
+    set.seal();
+    nlohmann::json out;
+    for (int kind = 0; kind < 3; ++kind)
+        for (int open = 0; open < 16; ++open) out["faces"][kind].push_back(set.add(full_cell(open, kind)));
+    for (const PaintedFamily& p : painted) {
+        const Family& f = *p.family;
+        for (int row = 0; row <= f.rows; ++row)
+            for (int column = 0; column < f.columns; ++column) {
+                const int shape = row < f.rows ? f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] : 1;
+                if (shape == 0) continue;
+                const bool own = row < f.rows && (shape != 1 || f.name == "full");
+                for (int kind = 0; kind < 3; ++kind) {
+                    std::array<int, 4> tiles{};  // upright, flipped, and both over air a tile down
+                    for (int v = 0; v < 4; ++v) tiles[static_cast<std::size_t>(v)] = set.add(family_cell(p, v / 2, v % 2, kind, column, row));
+                    const int rock = out["faces"][kind][0];
+                    if (own) out["flipped"][std::to_string(tile_index(kind, shape))] = tiles[1];
+                    else if (std::any_of(tiles.begin(), tiles.end(), [&](int t) { return t != rock; }))
+                        out["finish"][f.name].push_back({row, column, kind, tiles[0], tiles[1], tiles[2], tiles[3]});
+                }
+            }
+    }
+    out["count"] = set.count();
+    set.write(path);
+    return out;
 }
 
 void write_catalog(const std::filesystem::path& path, const std::vector<Shape>& shapes,
-                   const std::vector<Family>& families) {
+                   const std::vector<Family>& families, const nlohmann::json& terrain) {
     nlohmann::json out;
+    out["terrain"] = terrain;
     out["shapeCount"] = kShapeCount;
     for (const Family& f : families) out["families"][f.name] = {{"columns", f.columns}, {"rows", f.rows}, {"grid", f.grid}};
     for (const Shape& s : shapes) out["heights"].push_back(s.heights);
@@ -420,9 +552,10 @@ int main(int argc, char** argv) {
         write_file(dataDir / "tiledata" / ("anglemap" + suffix + ".bin"), angles);
         write_file(dataDir / "tiledata" / ("heightmap" + suffix + ".bin"), heights);
         write_file(dataDir / "tiledata" / ("widthmap" + suffix + ".bin"), widths);
-        write_tileset(dataDir / "tilesets" / (lower + "_collision.png"), shapes, kCollisionLooks);
-        write_tileset(dataDir / "tilesets" / (lower + "_terrain.png"), shapes, kTerrainLooks);
-        write_catalog(argv[4], shapes, families);
+        write_collision_tileset(dataDir / "tilesets" / (lower + "_collision.png"), shapes);
+        const nlohmann::json terrain =
+            write_terrain_tileset(dataDir / "tilesets" / (lower + "_terrain.png"), shapes, families);
+        write_catalog(argv[4], shapes, families, terrain);
     } catch (const std::exception& e) {
         std::cerr << "collision_tiles: " << e.what() << "\n";
         return 1;

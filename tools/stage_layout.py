@@ -29,7 +29,7 @@ from pathlib import Path
 
 SHAPES = 255
 FULL = 1
-ROCK = 7  # also full: the terrain picture draws it as plain earth
+ROCK = 7  # also full, the rock beyond the map
 TOP_SOLID = SHAPES
 SIDE_BOTTOM_SOLID = 2 * SHAPES
 
@@ -43,6 +43,8 @@ MIRROR, FLIP = 0x80000000, 0x40000000
 class Terrain:
     def __init__(self, catalog):
         self.families = catalog["families"]
+        self.art = catalog["terrain"]  # how the terrain picture is laid (see picture_of)
+        self.finish = {}  # (row, column): the picture of a full cell under a family's surface
         self.cells = [[(0, False, False)] * COLUMNS for _ in range(ROWS)]
         self.marks = []     # the placed objects: (name, x px, y px[, creation code])
         self.features = []  # what the layout holds where, for the record: (what, column, row)
@@ -75,6 +77,12 @@ class Terrain:
                 rr = bottom - rows + 1 + (rows - 1 - i if flip else i)
                 cc = c + (cols - 1 - j if mirror else j)
                 self.put(cc, rr, shape, kind, mirror, flip)
+        for i, j, k, upright, flipped, thin, thin_flipped in self.art.get("finish", {}).get(name, []):
+            if k == kind // SHAPES:
+                rr = bottom - rows + 1 + (rows - 1 - i if flip else i)
+                away = rr - 1 if flip else rr + 1  # the next cell away from the family
+                self.finish[(rr, c + (cols - 1 - j if mirror else j))] = (
+                    k, away, (flipped, thin_flipped) if flip else (upright, thin), mirror)
         return cols
 
 
@@ -334,15 +342,29 @@ def gid_of(cell, firstgid):
 
 
 def picture_of(t):
-    """The terrain picture layer: the collision tiles drawn as ground; full tiles with ground
-    above them are plain earth."""
+    """The terrain picture layer: each cell painted as the ground it is. A shape drawn flipped has
+    a tile of its own with its texture the right way up; a full cell under a family's surface
+    carries that surface's band on; any other full cell shows the sides it turns to the air."""
+    def open_to_air(r, c):
+        return 0 <= r < ROWS and 0 <= c < t.columns and t.cells[r][c][0] == 0
+
     out = []
     for r in range(ROWS):
         row = []
         for c in range(t.columns):
             index, mirror, flip = t.cells[r][c]
-            if index == FULL and r > 0 and t.cells[r - 1][c][0] != 0:
-                index = ROCK
+            kind, shape = (index - 1) // SHAPES, (index - 1) % SHAPES + 1
+            if index == 0:
+                pass
+            elif shape in (FULL, ROCK) and t.finish.get((r, c), (None,))[0] == kind:
+                _, away, tiles, mirror = t.finish[(r, c)]
+                index, flip = tiles[open_to_air(away, c)], False
+            elif shape in (FULL, ROCK):
+                sides = (open_to_air(r - 1, c) | open_to_air(r + 1, c) << 1 |
+                         open_to_air(r, c - 1) << 2 | open_to_air(r, c + 1) << 3)
+                index, mirror, flip = t.art["faces"][kind][sides], False, False
+            elif flip:
+                index, flip = t.art["flipped"][str(index)], False
             row.append((index, mirror, flip))
         out.append(row)
     return out
@@ -363,8 +385,7 @@ def point(obj_id, kind, x, y, code=None):
     return o
 
 
-def tileset(name, image):
-    count = 1 + 3 * SHAPES
+def tileset(name, image, count=1 + 3 * SHAPES):
     return {"type": "tileset", "version": "1.10", "tiledversion": "1.10.2", "name": name,
             "tilewidth": 16, "tileheight": 16, "columns": 16, "tilecount": count, "margin": 0,
             "spacing": 0, "image": image, "imagewidth": 256, "imageheight": 16 * ((count + 15) // 16)}
@@ -400,7 +421,7 @@ def write_map(t, rooms):
     (rooms / "orvak_collision.tsj").write_text(json.dumps(
         tileset("orvak_collision", "../tilesets/orvak_collision.png"), indent=1) + "\n")
     (rooms / "orvak_terrain.tsj").write_text(json.dumps(
-        tileset("orvak_terrain", "../tilesets/orvak_terrain.png"), indent=1) + "\n")
+        tileset("orvak_terrain", "../tilesets/orvak_terrain.png", t.art["count"]), indent=1) + "\n")
 
 
 def compact(room, width):

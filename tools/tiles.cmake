@@ -2,8 +2,9 @@
 # build/data/tiledata/, the collision and terrain tile sets in build/data/tilesets/, and a catalog
 # of the shape families (build/orvak_catalog.json) for laying out rooms. Then a picture of the
 # stage room's collision, build/stage_collision.png, for a person to look at.
-add_executable(collision_tiles ${CMAKE_SOURCE_DIR}/tools/collision_tiles.cpp)
+add_executable(collision_tiles ${CMAKE_SOURCE_DIR}/tools/collision_tiles.cpp ${CMAKE_SOURCE_DIR}/tools/terrain_art.cpp)
 target_compile_options(collision_tiles PRIVATE ${QM_WARNINGS})
+target_include_directories(collision_tiles PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(collision_tiles PRIVATE nlohmann_json::nlohmann_json PkgConfig::STB)
 
 set(QM_SHAPES ${CMAKE_SOURCE_DIR}/data/tiles/orvak.shapes)
