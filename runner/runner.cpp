@@ -239,15 +239,35 @@ void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
         if (const auto c = std::weak_order(a.depth, b.depth); c != 0) return c > 0;
         return a.order < b.order;
     });
-    for (const DrawItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (item.layer >= 0 && type == EventType::Draw) beginFilteredLayer(item.layer);
         if (item.layer >= 0) {
             drawTileLayer(tileLayers_[static_cast<std::size_t>(item.layer)]);
         } else if (item.instance->active_ && !item.instance->destroyed_) {
-            if (type == EventType::Draw && !item.instance->visible) continue;
-            runEvent(*item.instance, type, event);
+            if (type != EventType::Draw || item.instance->visible) runEvent(*item.instance, type, event);
         }
+        if (filtered_ && (i + 1 == items.size() || std::weak_order(items[i + 1].depth, item.depth) != 0))
+            endFilteredLayer();
     }
     sweepDestroyed();
+}
+
+// A layer with a filter effect, and everything drawn at its depth, is drawn apart and then
+// through the filter onto the target.
+void Runner::beginFilteredLayer(int layer) {
+    const int fx = layer_get_fx(layer);
+    if (filtered_ || fx < 0 || !fx_get(fx)) return;
+    const Surface& t = drawTarget();
+    filterLayer_ = Surface(t.width, t.height);
+    filtered_ = true;
+    filterFx_ = fx;
+    filterTarget_ = target_;
+}
+
+void Runner::endFilteredLayer() {
+    filtered_ = false;
+    if (const FilterEffect* fx = fx_get(filterFx_)) fx_apply(*fx, filterLayer_, drawTarget(), data_);
 }
 
 void Runner::drawTileLayer(const TileLayer& layer) {
@@ -513,6 +533,7 @@ void Runner::surface_reset_target() {
 }
 
 Surface& Runner::drawTarget() {
+    if (filtered_ && target_ == filterTarget_) return filterLayer_;
     if (Surface* s = surface(target_)) return *s;
     return screen_;
 }

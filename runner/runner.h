@@ -198,6 +198,8 @@ private:
     void runStepPhase(EventType type, void (Instance::*event)());
     void runDrawPhase(EventType type, void (Instance::*event)());
     void drawTileLayer(const TileLayer& layer);
+    void beginFilteredLayer(int layer);
+    void endFilteredLayer();
     void sweepDestroyed();
     Instance& spawn(const ObjectDef& def, Real x, Real y, Real depth);
     void runEvent(Instance& inst, EventType type, void (Instance::*event)());
@@ -225,6 +227,9 @@ private:
     int room_ = -1;
     std::vector<TileLayer> tileLayers_;
     std::map<int, int> layerFx_;
+    bool filtered_ = false;  // a layer with an effect is being drawn apart
+    int filterFx_ = -1, filterTarget_ = -1;
+    Surface filterLayer_;
     enum class Request { None, Goto, Restart, GameRestart, GameEnd };
     Request request_ = Request::None;
     int requestRoom_ = -1;

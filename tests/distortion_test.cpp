@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "presentation/distortion.h"
+#include "runner/draw.h"
 #include "runner/fx.h"
 #include "runner/texture.h"
 #include "tests/presentation_world.h"
@@ -109,6 +110,32 @@ TEST_F(StageDistortion, TheEffectGoesOnTheNamedLayersOnly) {
     EXPECT_FALSE(renderer().DistortionLoaded[DistortionFG][WaveBandLower]);
     distortion_set(renderer(), kWave, noone, 1, std::vector<LayerRef>{std::string("Front")}, std::nullopt);
     EXPECT_EQ(world.runner->layer_get_fx(0), to_int(renderer().DistortionEffect[DistortionFG]));
+}
+
+// The filter draws the layer's depth apart and shifts its rows: a wave of red 130 moves rows 2 to
+// the right, one of red 127 1 to the left. ViewY 100 with the water at 200 splits at row 100.
+TEST_F(StageDistortion, TheFilterShiftsTheRowsOfItsLayerByEachBandsWave) {
+    constexpr int kRight = 43, kLeft = 44, kLine = 45;
+    world.add_sprite(kRight, {Surface(1, 4, make_pixel(130))});
+    world.add_sprite(kLeft, {Surface(1, 4, make_pixel(127))});
+    world.add_sprite(kLine, {Surface(1, 224, make_pixel(rgb(9, 9, 9)))});
+    world.camera().ViewX = 8;  // room x is world surface column x
+    world.stage().WaterLevel = 200;
+    world.painter(100).onDraw = [](Painter&) { draw_sprite(kLine, 0, 20, 100); };  // on the layer
+    world.painter(90).onDraw = [](Painter&) { draw_sprite(kLine, 0, 40, 100); };   // in front of it
+    distortion_set(renderer(), kRight, kLeft, 0, std::vector<LayerRef>{std::string("Front")}, std::nullopt);
+    world.run(1);
+    const Surface& s = *world.runner->surface(renderer().SurfaceLow);
+    const Pixel line = opaque(rgb(9, 9, 9));
+    for (int y : {0, 50, 99}) {
+        EXPECT_EQ(s.at(22, y), line) << y;
+        EXPECT_NE(s.at(20, y), line) << y;
+    }
+    for (int y : {100, 223}) {
+        EXPECT_EQ(s.at(19, y), line) << y;
+        EXPECT_NE(s.at(20, y), line) << y;
+    }
+    for (int y : {0, 150}) EXPECT_EQ(s.at(40, y), line) << y;
 }
 
 // A missing filter: one framed text to the debug output, the slot off, what was written before
