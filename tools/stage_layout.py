@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Lays out the stage room's terrain and writes data/rooms/stage.tmj with its two tile sets.
 
-    python3 tools/stage_layout.py BUILD_DIR
+    python3 tools/stage_layout.py BUILD_DIR [ROOMS_DIR]
 
 BUILD_DIR holds orvak_catalog.json (made by the collision_tiles tool): the shape families of the
-collision set with the shape of every tile they cover. Run it again after changing the layout
-below; the .tmj it writes is the room's source and is committed (Tiled opens it as it is).
+collision set with the shape of every tile they cover, and how the terrain tiles are laid. Run it
+again after changing the layout below or the terrain's pictures; the .tmj it writes is the room's
+source and is committed (Tiled opens it as it is). ROOMS_DIR, data/rooms if not given, is where
+the map and its tile sets are written.
 
 The stage reads from left to right; positions are in tiles (16 px) unless they say px.
   start      flat ground, the player's start, 60 tiles of floor and open sky
@@ -442,7 +444,7 @@ def compact(room, width):
 def main():
     build_dir = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
     catalog = json.loads((build_dir / "orvak_catalog.json").read_text())
-    rooms = Path(__file__).resolve().parent.parent / "data" / "rooms"
+    rooms = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(__file__).resolve().parent.parent / "data" / "rooms"
     t = build(catalog)
     write_map(t, rooms)
     for what, c, r in t.features:
