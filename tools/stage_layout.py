@@ -350,6 +350,10 @@ def picture_of(t):
     def open_to_air(r, c):
         return 0 <= r < ROWS and 0 <= c < t.columns and t.cells[r][c][0] == 0
 
+    def deck_shows(r, c):
+        """A plank cell shows its deck unless more planks lie on it (ground may rest on a bridge)."""
+        return r == 0 or (t.cells[r - 1][c][0] - 1) // SHAPES != TOP_SOLID // SHAPES
+
     out = []
     for r in range(ROWS):
         row = []
@@ -362,7 +366,8 @@ def picture_of(t):
                 _, away, tiles, mirror = t.finish[(r, c)]
                 index, flip = tiles[open_to_air(away, c)], False
             elif shape in (FULL, ROCK):
-                sides = (open_to_air(r - 1, c) | open_to_air(r + 1, c) << 1 |
+                deck = kind == TOP_SOLID // SHAPES and deck_shows(r, c)
+                sides = ((open_to_air(r - 1, c) or deck) | open_to_air(r + 1, c) << 1 |
                          open_to_air(r, c - 1) << 2 | open_to_air(r, c + 1) << 3)
                 index, mirror, flip = t.art["faces"][kind][sides], False, False
             elif flip:
