@@ -97,6 +97,23 @@ TEST_F(ContactTest, AHalfSizeOfHalfAPixelOrAnObjectOutOfViewHasNoHitboxContact) 
     EXPECT_FALSE(object_check_player(obj, CheckHitbox));
 }
 
+// Read through the Player object, the hitbox test would fail on a player that has built no boxes
+// or is not there at all; it answers false instead, and so does every other test.
+TEST_F(ContactTest, WithoutThePlayersBoxesOrWithoutAPlayerEveryTestAnswersFalse) {
+    Instance& obj = instanceAt(obj::SinkingPlatform, 100, 100);
+    object_set_hitbox(obj, 14.5, 19.5);
+    object_set_triggerbox(obj, -10, 10, -10, 10);
+    putPlayer(100, 100, 0, 0, true);
+    thePlayer->HitboxData.clear();
+    EXPECT_FALSE(object_check_player(obj, CheckHitbox));
+    EXPECT_FALSE(object_check_player(obj, CheckHitboxAlt));
+    EXPECT_TRUE(object_check_player(obj, CheckTrigger));
+    obj.Obj_SolidTouchU = true;
+    runner->instance_deactivate_object(*thePlayer);
+    for (PlayerCheckType t : {CheckHitbox, CheckHitboxAlt, CheckTrigger, CheckTouchTop})
+        EXPECT_FALSE(object_check_player(obj, t)) << "type " << t;
+}
+
 // --- the contact flags --------------------------------------------------------------------------
 
 TEST_F(ContactTest, EachTouchTypeReadsItsOwnFlagOnlyWhileInView) {

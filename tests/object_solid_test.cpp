@@ -50,6 +50,10 @@ struct SolidCase {
 //   px 83, py 147: dx = 2 = clipX, dy = 147 - 200 + 56 = 3 = clipY; |2| < |3| goes sideways but
 //     |clipY| <= 4: no push at all
 //   px 100, py 150: dy = clipY = 6 < |clipX| 19 -> vertical, and the block has no top: nothing
+//   px 86, py 149: dx = 5 = clipX, dy = 5 = clipY: the tie goes vertical, so no push either
+//   px 84: dx = clipX = 3; py 148: clipY 4, not beyond 4: no push; py 149: clipY 5, pushed to
+//     84.5 - 3 = 81.5. Below the centre (py > y) clipY = dy - 103: py 243 gives dy 99, clipY -4,
+//     no push; py 242 gives dy 98, clipY -5, pushed
 constexpr Box kWall{100, 200, 8, 32};
 constexpr Faces kSidesOnly{true, false, false};
 
@@ -61,6 +65,8 @@ constexpr Faces kSidesOnly{true, false, false};
 //   px 267: r = 267 - 300 + 32 = -1, beside the platform's own columns; px 331: r = 63 lands
 //   px 332: dx = 75, clipX = 75 - 86 + 1 = -10, |clipX| >= 9, r = 64: beside, nothing
 //   px 258, py 200: dx = 1 = clipX, dy = 34 = clipY -> sideways, and the platform has no sides
+//   px 268, py 177: dx = 11 = clipX, dy = 11 = clipY: the tie goes vertical; r = 0, over the
+//     platform's first column: lands at 177.5 - (11 - 4) = 170.5
 constexpr Box kPlatform{300, 200, 32, 10};
 constexpr Faces kTopOnly{false, true, false};
 
@@ -95,6 +101,16 @@ const SolidCase kCases[] = {
      {83.5, 147, 2, 0, 2, false, false, false, {}}},
     {"ASideOnlyBlockNeverTakesAPlayerFromAbove", kWall, kSidesOnly, {100, 150, 0, 3, false},
      {100, 150, 0, 3, 0, false, false, false, {}}},
+    {"ATieOfTheOverlapsIsNotASidePush", kWall, kSidesOnly, {86.5, 149, 2, 0, true},
+     {86.5, 149, 2, 0, 2, true, false, false, {}}},
+    {"FourPixelsIntoTheTopRowsIsNoSidePush", kWall, kSidesOnly, {84.5, 148, 2, 0, true},
+     {84.5, 148, 2, 0, 2, true, false, false, {}}},
+    {"FivePixelsIntoTheTopRowsIsPushed", kWall, kSidesOnly, {84.5, 149, 2, 0, true},
+     {81.5, 149, 0, 0, 0, true, false, true, {.l = true, .push = true}}},
+    {"FourPixelsIntoTheBottomRowsIsNoSidePush", kWall, kSidesOnly, {84.5, 243, 2, 0, true},
+     {84.5, 243, 2, 0, 2, true, false, false, {}}},
+    {"FivePixelsIntoTheBottomRowsIsPushed", kWall, kSidesOnly, {84.5, 242, 2, 0, true},
+     {81.5, 242, 0, 0, 0, true, false, true, {.l = true, .push = true}}},
     // --- top ---
     {"FallingOntoTheTopLands", kPlatform, kTopOnly, {300, 175.3, 1.5, 2, false},
      {300, 170.3, 1.5, 0, 1.5, true, true, false, {.u = true}}},
@@ -116,6 +132,8 @@ const SolidCase kCases[] = {
      {332, 175, 0, 1, 0, false, false, false, {}}},
     {"ATopOnlyPlatformLetsThePlayerPassItsSide", kPlatform, kTopOnly, {258, 200, 3, 0, true},
      {258, 200, 3, 0, 3, true, false, false, {}}},
+    {"ATieOfTheOverlapsLandsOnTheTop", kPlatform, kTopOnly, {268, 177.5, 0, 2, false},
+     {268, 170.5, 0, 0, 0, true, true, false, {.u = true}}},
     // --- bottom ---
     {"RisingIntoTheBottomIsStopped", kBlock, kAllFaces, {250, 130.5, 0, -4, false},
      {250, 135.5, 0, 0, 0, false, false, false, {.d = true}}},
@@ -298,6 +316,19 @@ TEST_F(SolidGates, ADyingPlayerIsNeitherMovedNorFlagged) {
     EXPECT_EQ(thePlayer->PosY, 175.3);
     EXPECT_FALSE(thePlayer->Grounded);
     EXPECT_FALSE(box.Obj_SolidTouchL || box.Obj_SolidTouchU);
+}
+
+// Without a Player (none in the room, or none active) there is nobody to resolve: the flags are
+// cleared and nothing else happens.
+TEST_F(SolidGates, WithoutAPlayerOnlyTheFlagsAreCleared) {
+    Instance& box = platformAt(300, 200);
+    putPlayer(300, 175.3, 0, 2, false);
+    box.Obj_SolidTouchU = box.Obj_SolidPush = true;
+    runner->instance_deactivate_object(*thePlayer);
+    object_act_solid(box, true, true, true);
+    EXPECT_FALSE(box.Obj_SolidTouchU || box.Obj_SolidPush);
+    EXPECT_EQ(thePlayer->PosY, 175.3);
+    EXPECT_FALSE(thePlayer->Grounded);
 }
 
 TEST_F(SolidGates, NoFacesOrNoSizeOrOutOfViewDoesNothingAndKeepsTheRider) {
