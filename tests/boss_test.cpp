@@ -8,7 +8,10 @@
 
 #include "level/boss.h"
 #include "level_world.h"
+#include "audio/sound_assets.h"
+#include "presentation/renderer.h"
 #include "presentation/sprite_animation.h"
+#include "tile_tables.h"
 
 namespace qm {
 namespace {
@@ -357,6 +360,254 @@ TEST_F(BossTest, AHitBossBlinksEveryFourFrames) {
     boss->InvincibilityFrames = 1;
     draw();
     EXPECT_EQ(boss->image_alpha, 1);
+}
+
+
+// --- following, the speed limit and the borders ---------------------------------------------------
+
+struct FollowCase {
+    const char* name;
+    Real playerX, xsp;
+    Real xspAfter, scaleAfter, walkTiming;
+};
+
+// The boss stands with x = 160 (the whole pixel of the last step) and PosX 160.9; the dead zone
+// compares x with the player's exact PosX: it presses left while 160 > PosX + 6, right while
+// 160 < PosX - 6, both within 0.00001. A press against the way it moves first brakes by 0.5, then
+// adds 0.04; the speed is held to -4 .. 4 at the step's end. The walk timing is
+// floor(max(1, 9 - |Xsp|)) of the speed before the press:
+//   153.9: 160 > 159.9, left: 0 - 0.04 = -0.04, facing -1, timing 9
+//   154: 160 > 160 is false, 160 < 148 is false: unchanged, timing 9
+//   153.999995: 159.999995 is within 0.00001 of 160: unchanged
+//   166.5: 160 < 160.5, right (PosX 160.9 would not be): 0.04, facing 1
+//   166: 160 < 160 is false: unchanged
+//   far left at Xsp 2: 2 - 0.5 - 0.04 = 1.46, timing floor(9 - 2) = 7
+//   far right at Xsp -2.5: -2.5 + 0.5 + 0.04 = -1.96, timing floor(6.5) = 6
+//   far right at Xsp 3.98: 4.02, held to 4; timing floor(5.02) = 5
+//   far left at Xsp -3.99: -4.03, held to -4; timing floor(5.01) = 5
+const FollowCase kFollows[] = {
+    {"JustBeyondTheLeftEdgeOfTheDeadZonePressesLeft", 153.9, 0, -0.04, -1, 9},
+    {"OnTheLeftEdgeOfTheDeadZoneStays", 154, 0, 0, -1, 9},
+    {"WithinTheToleranceOfTheLeftEdgeStays", 153.999995, 0, 0, -1, 9},
+    {"BeyondTheRightEdgeFromTheWholePixelPressesRight", 166.5, 0, 0.04, 1, 9},
+    {"OnTheRightEdgeOfTheDeadZoneStays", 166, 0, 0, -1, 9},
+    {"TurningLeftBrakesFirst", 0, 2, 1.46, -1, 7},
+    {"TurningRightBrakesFirst", 300, -2.5, -1.96, 1, 6},
+    {"TheSpeedIsHeldAtFourToTheRight", 300, 3.98, 4, 1, 5},
+    {"TheSpeedIsHeldAtFourToTheLeft", 0, -3.99, -4, -1, 5},
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
+class BossFollowing : public BossTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(BossFollowing, PressesTowardThePlayerOutsideTheDeadZone) {
+    const FollowCase& c = GetParam();
+    fighting();
+    boss->PosX = 160.9 - c.xsp;  // 160.9 after this step's move
+    boss->Xsp = c.xsp;
+    putPlayer(c.playerX, 100, 0, 0, true);
+    step();
+    EXPECT_EQ(boss->Xsp, c.xspAfter);
+    EXPECT_EQ(boss->image_xscale, c.scaleAfter);
+    EXPECT_EQ(std::get<Real>(boss->Obj_AnimDuration), c.walkTiming);
+    EXPECT_EQ(boss->State, BossFollow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BossFollowing, ::testing::ValuesIn(kFollows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The right border, RightBoundary 320: the stop comes when floor(PosX + Xsp) > 320 - 16 = 304,
+// after this step's move and press (Xsp 0.5 + 0.04 = 0.54 toward a player far right):
+//   PosX 303.5 -> 304.0, floor(304.54) = 304: not beyond, moves on
+//   PosX 304 -> 304.5, floor(305.04) = 305: stopped at 304 with Xsp 0
+// A following boss (Hp 6) keeps its walk sprite; one at bay (Hp 1, pressing right) shows the
+// border sprite.
+TEST_F(BossTest, TheRightBorderStopsItBeyondRightBoundaryLessSixteen) {
+    struct Row {
+        Real posX, hp;
+        int state;
+        Real posXAfter, xspAfter;
+        int sprite;
+    };
+    for (const Row& r : {Row{303.5, 6, BossFollow, 304.0, 0.54, Boss::BossWalkSprite},
+                         Row{304, 6, BossFollow, 304, 0, Boss::BossWalkSprite},
+                         Row{304, 1, BossBorder, 304, 0, Boss::BossBorderSprite}}) {
+        fighting();
+        boss->Hp = r.hp;
+        boss->State = r.state;
+        boss->PosX = r.posX;
+        boss->x = 200;
+        boss->Xsp = 0.5;
+        boss->sprite_index = Boss::BossWalkSprite;
+        putPlayer(600, 100, 0, 0, true);
+        step();
+        EXPECT_EQ(boss->PosX, r.posXAfter) << "PosX " << r.posX.value() << " Hp " << r.hp.value();
+        EXPECT_EQ(boss->Xsp, r.xspAfter) << "PosX " << r.posX.value() << " Hp " << r.hp.value();
+        EXPECT_EQ(boss->sprite_index, r.sprite) << "PosX " << r.posX.value() << " Hp " << r.hp.value();
+        EXPECT_EQ(boss->x, floor(r.posXAfter));
+    }
+}
+
+// --- the music ------------------------------------------------------------------------------------
+
+// The boss music starts on the 600th active step (Delay 0), not before; the sixth hit fades the
+// primary slot out over half a second. Loop points registered for BossMusic show that it was the
+// one played into the primary slot.
+TEST_F(BossTest, TheMusicStartsOnTheSixHundredthStepAndTheLastHitFadesItOut) {
+    Audio& audio = the<Audio>();
+    const LoopPoints bossLoop{1, 2};
+    audio.TrackLoopData[sounds::BossMusic] = bossLoop;
+    arenaTaken();
+    for (int f = 1; f <= 599; ++f) step();
+    EXPECT_TRUE(audio.PrimaryTrack.TrackLoop.empty());
+    step();
+    EXPECT_EQ(audio.PrimaryTrack.TrackLoop, bossLoop);
+    EXPECT_EQ(audio.PrimaryTrack.TrackCommand, BgmPlaying);
+
+    boss->Hp = 1;
+    boss->State = BossBorder;
+    touchingBody();
+    thePlayer->Jumping = true;
+    step();
+    ASSERT_EQ(boss->State, BossDeath);
+    EXPECT_EQ(audio.PrimaryTrack.TrackCommand, BgmStop);
+    EXPECT_EQ(audio.PrimaryTrack.TrackFadeTime, 0.5);
+}
+
+// --- after the death ------------------------------------------------------------------------------
+
+// The ending keeps adding the speeds to the position and has no gravity: a boss handed over while
+// still falling at 3.5 px a frame (and drifting 0.25) goes on so: 3 steps from (160, 100) bring it
+// to (160.75, 110.5), x 160 and y 110, at the same speeds.
+TEST_F(BossTest, TheEndingMovesTheBossOnAtItsSpeedWithoutGravity) {
+    fighting();
+    boss->State = BossAfter;
+    boss->CutsceneDelay = 10800;
+    boss->Obj_HitX = boss->Obj_HitY = 0;
+    boss->Xsp = 0.25;
+    boss->Ysp = 3.5;
+    for (int f = 0; f < 3; ++f) step();
+    EXPECT_EQ(boss->PosX, 160.75);
+    EXPECT_EQ(boss->PosY, 110.5);
+    EXPECT_EQ(boss->Ysp, 3.5);
+    EXPECT_EQ(boss->Xsp, 0.25);
+    EXPECT_EQ(boss->x, 160);
+    EXPECT_EQ(boss->y, 110);
+}
+
+// A palette that is loaded (its colour changes are kept) and a Renderer whose animations run, so
+// the ending's recolourings can be read back from the primary palette's rows.
+class StillRenderer : public Renderer {
+public:
+    void create() override { UpdateAnimations = true; }
+    void beginStep() override {}
+    void preDraw() override {}
+    void draw() override {}
+    void drawGui() override {}
+    void drawGuiEnd() override {}
+    void roomEnd() override {}
+};
+
+class BossEndingColours : public BossTest {
+protected:
+    void SetUp() override {
+        objects.add<StillRenderer>("Renderer");
+        BossTest::SetUp();
+        instanceAt(obj::Renderer, 0, 0);
+        Palette& palette = the<Palette>();
+        palette.ColourSet[PalettePrimary] = PaletteRecord{};
+        palette.Duration.assign(2, std::vector<Real>(kColourSlots, Real(noone)));
+        palette.SwapTime = palette.Duration;
+        palette.IndexType1.fill(1);
+    }
+};
+
+// The first recolouring (entry 54, at the end of the first countdown) takes row 5; of the 38 of
+// the second countdown and the six after the words, entries above 50 (53, 52, 51) take row 5 and
+// entries 50 down to 10 row 2. Entries 55 to 63 and 0 to 9 keep row 1.
+TEST_F(BossEndingColours, EachEntryTakesItsRow) {
+    fighting();
+    boss->State = BossAfter;
+    boss->CutsceneDelay = 10800;
+    boss->Obj_HitX = boss->Obj_HitY = 0;
+    global.Character = Dashel;
+    for (int n = 0; n < 18100; ++n) step();
+    ASSERT_EQ(boss->Index, 9);
+    const Palette& palette = the<Palette>();
+    for (int slot = 0; slot < kColourSlots; ++slot) {
+        const Real row = slot >= 55 || slot <= 9 ? 1 : slot >= 51 ? 5 : 2;
+        EXPECT_EQ(palette.IndexType1[static_cast<std::size_t>(slot)], row) << "entry " << slot;
+    }
+}
+
+// --- the floor probe ------------------------------------------------------------------------------
+
+// The boss over full tiles from y 128 down. Its probe is tile_find_v(PosX, PosY + 19.5) looking
+// down as another object: the point moves one pixel left and up, to floor(PosY + 19.5) - 1. At
+// PosY 110 that is row 128, inside the top full tile: distance = 128 + 15 - 16 - 128 = -1. At
+// PosY 108 it is 126, in the empty tile above: the full tile below gives 128 + 15 - 16 - 126 = 1.
+class BossOverGround : public BossTest {
+protected:
+    void SetUp() override {
+        constexpr int kColumns = 4096 / 16, kRows = 1024 / 16, kFirstGroundRow = 128 / 16;
+        RoomData& rd = room(0, 4096, 1024);
+        TileLayer layer;
+        layer.name = "CollisionLayerA";
+        layer.visible = false;
+        layer.map.columns = kColumns;
+        layer.map.rows = kRows;
+        for (int row = 0; row < kRows; ++row)
+            for (int c = 0; c < kColumns; ++c) layer.map.cells.push_back(row >= kFirstGroundRow ? make_tile(1, false, false) : 0);
+        rd.tileLayers.push_back(layer);
+        BossTest::SetUp();
+        global.TileData = TileDataSet{"Fixture", 1};
+        global.TileLayers = TileLayerSet{};
+        global.TileLayers->tilemap = {runner->layer_tilemap_get_id("CollisionLayerA"), -1};
+        global.TileAngle = {0, 360};
+        global.TileHeights = {testing::filled(0), testing::filled(16)};
+        global.TileWidths = {testing::filled(0), testing::filled(16)};
+        putPlayer(160, 100, 0, 0, true);  // under the boss: no press, no jump
+    }
+};
+
+// A jump lands on the step whose probe is inside the ground: Ysp 0 and PosY moved by the distance
+// (110 - 1 = 109), back to following with more than two hits left, to bay with two or fewer. One
+// step earlier (PosY 108, distance 1) it falls on with Ysp 2 + 0.21875.
+TEST_F(BossOverGround, AJumpLandsWhereTheProbeIsInsideTheGround) {
+    struct Row {
+        Real posY, hp;
+        Real posYAfter, yspAfter;
+        int stateAfter;
+    };
+    for (const Row& r : {Row{106, 6, 108, 2.21875, BossJump}, Row{108, 6, 109, 0, BossFollow},
+                         Row{108, 3, 109, 0, BossFollow}, Row{108, 2, 109, 0, BossBorder}}) {
+        fighting();
+        boss->State = BossJump;
+        boss->Hp = r.hp;
+        boss->PosY = r.posY;
+        boss->Ysp = 2;
+        step();
+        EXPECT_EQ(boss->PosY, r.posYAfter) << "PosY " << r.posY.value() << " Hp " << r.hp.value();
+        EXPECT_EQ(boss->Ysp, r.yspAfter) << "PosY " << r.posY.value() << " Hp " << r.hp.value();
+        EXPECT_EQ(boss->State, r.stateAfter) << "PosY " << r.posY.value() << " Hp " << r.hp.value();
+    }
+}
+
+// Dying, the landing only stops the fall: Ysp 0, PosY left at 110 inside the ground, and the death
+// images start at 4 frames each.
+TEST_F(BossOverGround, TheDyingBossStopsOnTheGroundWithoutBeingLiftedOut) {
+    fighting();
+    boss->State = BossDeath;
+    boss->Hp = 0;
+    boss->PosY = 108;
+    boss->Ysp = 2;
+    step();
+    EXPECT_EQ(boss->PosY, 110);
+    EXPECT_EQ(boss->Ysp, 0);
+    EXPECT_EQ(boss->sprite_index, Boss::BossDeathSprite);
+    EXPECT_EQ(std::get<Real>(boss->Obj_AnimDuration), 4);
+    EXPECT_EQ(boss->State, BossDeath);
 }
 
 }  // namespace
