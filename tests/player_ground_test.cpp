@@ -485,6 +485,27 @@ TEST(RollMovement, AForcedRollNeverEnds) {
     }
 }
 
+// The rolling slope factor rests on ceiling angles from 136.41 (not 135) to 225, Gsp 3:
+//  136: dsin = sin 44 = 0.69465837, the sign of Gsp: uphill 0.078125 x 0.69465837 = 0.05427019,
+//    Gsp 2.94572981;
+//  136.41 and 225: no factor, Gsp 3;
+//  225.1: dsin = -sin 45.1 = -0.70833984, against Gsp: downhill 0.3125 x -0.70833984 =
+//    -0.22135620, Gsp 3.22135620.
+TEST(RollMovement, NoRollingSlopeFactorOnTheCeilingBand) {
+    const struct {
+        double angle, gspAfter;
+    } cases[] = {{136, 2.94572981}, {136.41, 3}, {225, 3}, {225.1, 3.22135620}};
+    for (const auto& c : cases) {
+        Walker w;
+        Player& p = w.player();
+        p.Spinning = true;
+        p.Angle = c.angle;
+        p.Gsp = 3;
+        p.PlayerSlopeResistRoll();
+        EXPECT_NEAR(p.Gsp.value(), c.gspAfter, 1e-8) << "Angle " << c.angle;
+    }
+}
+
 TEST(RollMovement, ABallAtRestOnFlatGroundStandsUpInThatFrame) {
     Walker w;
     Player& p = w.player();
