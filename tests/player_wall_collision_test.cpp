@@ -151,6 +151,7 @@ TEST_F(GroundWallCollision, WithoutCollisionNoWallStops) {
 const std::vector<std::string> kLedgeRight = {"........", "........", "........", "........", "####....", "####...."};
 const std::vector<std::string> kLedgeLeft = {"........", "........", "........", "........", "....####", "....####"};
 const std::vector<std::string> kLowStep = {"........", "........", "........", "........", "####qqqq", "########"};
+const std::vector<std::string> kStepLedge = {"........", "........", "........", "........", "###q....", "####...."};
 const std::vector<std::string> kPillar = {"........", "........", "........", "........", "...#....", "...#...."};
 
 struct BalanceCase : testing::NamedCase {
@@ -173,6 +174,9 @@ class TileLedge : public PlayerTerrain, public ::testing::WithParamInterface<Bal
 //  Steep angle 50 (in 46.41 .. 313.59): no balance; 313.6 is outside the band again.
 //  A foot over a step in reach: PosX 66 over "####qqqq", centre 12 (not below 12), right foot 12
 //    at 360: both feet have ground, no balance.
+//  The centre exactly 12 above ground is still a ledge: PosX 56 over "###q....", centre (56, 63)
+//    over the 4-high step, 64 + 15 - 4 - 63 = 12 (not below 12); left foot (47, 63) on the full
+//    block (360), right foot (65, 63) no shape: balance right.
 //  Pillar (column 3 only), PosX 56: centre (56, 63) on the pillar, 0: no balance.
 //  Down held: without WexorCrouch the balance replaces the crouch; with it the player crouches.
 const BalanceCase kBalanceCases[] = {
@@ -182,6 +186,7 @@ const BalanceCase kBalanceCases[] = {
     {"SteepAngle", &kLedgeRight, 66, 50, false, false, 0, AnimCrouch},
     {"JustOutsideTheSteepBand", &kLedgeRight, 66, 313.6, false, false, 1, AnimBalance},
     {"FootOverGroundInReach", &kLowStep, 66, 360, false, false, 0, AnimCrouch},
+    {"CentreTwelveAboveGroundIsALedge", &kStepLedge, 56, 360, false, false, 1, AnimBalance},
     {"Pillar", &kPillar, 56, 360, false, false, 0, AnimCrouch},
     {"DownHeldWithoutWexorCrouch", &kLedgeRight, 66, 360, false, true, 1, AnimBalance},
     {"DownHeldWithWexorCrouch", &kLedgeRight, 66, 360, true, true, 0, AnimCrouch},

@@ -402,6 +402,8 @@ const UnloadCase kUnloadCases[] = {
     {"DestroyRightOfTheBand", UnloadDestroy, 1000, 5000, 1409, 5000, false, false, 0, 0, 1},
     {"DestroyBelowTheBottomBoundary", UnloadDestroy, 1000, 5000, 1000, 5857, false, false, 0, 0, 1},
     {"DestroyAboveTheTopBoundary", UnloadDestroy, 1000, 5000, 1000, -1, false, false, 0, 0, 1},
+    {"DestroyOnTheBottomBoundaryStays", UnloadDestroy, 1000, 5000, 1000, 5856, true, true, 1000, 5856, 1},
+    {"DestroyOnTheTopBoundaryStays", UnloadDestroy, 1000, 5000, 1000, 0, true, true, 1000, 0, 1},
     {"DeactivateStaysWhileItsSpawnIsInTheBand", UnloadDeactivate, 1000, 5000, 2000, 5000, true, true, 2000, 5000, 1},
     {"DeactivateWhenItAndItsSpawnAreOut", UnloadDeactivate, 2000, 5000, 2000, 5000, true, false, 2000, 5000, 1},
     {"DeactivateStaysInTheBand", UnloadDeactivate, 2000, 5000, 1000, 5000, true, true, 1000, 5000, 1},
