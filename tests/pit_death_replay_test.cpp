@@ -1,6 +1,8 @@
 // The pit replay: the game run headless with tests/replays/pit-death.txt, from the start into the
 // stage's pit. From its trace: the player dies, the view holds still, the screen fades out and
 // the room restarts on the frame the stage flow fixes, with the player back at its start, alive.
+// On the way there, over hills, the loop, the wall and the moor, the view never moves more than
+// its 16 px a frame and the living player never sinks into solid ground.
 //
 // Frames, counted from P, the first frame whose end step finds the dead player's floored y at or
 // past the threshold (the still view's bottom edge + 32): the fade-out starts in the end step of
@@ -15,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/object_table.h"
+#include "runner/game_data.h"
 #include "tests/game_run.h"
 #include "tests/trace_table.h"
 
@@ -28,6 +32,8 @@ constexpr int kFrames = 1400;
 constexpr int kStageRoom = 2;
 constexpr double kDeathBoundary = 5856;
 constexpr double kViewHeight = 224;
+constexpr double kMaxShift = 16;   // the camera's largest scroll a frame, either way
+constexpr int kFullTile = 1;       // the collision set's full square
 constexpr double kRestartMargin = 32;
 
 class PitDeathReplay : public ::testing::Test {
@@ -87,6 +93,36 @@ TEST_F(PitDeathReplay, TheDeadPlayerFallsOutOfAStillViewTheScreenFadesAndTheRoom
     EXPECT_EQ(back["Death"], 0);
     for (const char* column : {"PosX", "PosY", "Xsp", "Ysp", "ViewX", "ViewY", "FadeValue"})
         EXPECT_EQ(back[column], start[column]) << column;
+}
+
+// Following the player, the view scrolls at most 16 px a frame on each axis; the player's centre,
+// 19 px above its feet (14 in the ball), lies in a full tile only when its body has sunk into the
+// ground, so it never does while the player lives.
+TEST_F(PitDeathReplay, OnTheWayTheViewScrollsAtMostSixteenPixelsAFrameAndThePlayerNeverSinksIntoTheGround) {
+    const TraceTable& t = *trace;
+    const std::size_t first = t.firstFrameIn(kStageRoom);
+    ASSERT_GT(first, 0u);
+    GameData data;
+    const RoomData room = load_room(fs::path(QM_DATA_DIR) / "rooms" / "stage.tmj", data, make_object_table().names());
+    const TileLayer* ground = nullptr;
+    for (const TileLayer& layer : room.tileLayers)
+        if (layer.name == "CollisionLayerA") ground = &layer;
+    ASSERT_NE(ground, nullptr);
+
+    std::size_t alive = first;
+    while (alive + 1 <= t.size() && t.frame(alive + 1)["Death"] == 0) ++alive;
+    ASSERT_GT(alive, first + 1000) << "the player dies before it reaches the pit";
+    for (std::size_t n = first; n <= alive; ++n) {
+        const auto& row = t.frame(n);
+        const int column = static_cast<int>(std::floor(row["PosX"] / 16));
+        const int cellRow = static_cast<int>(std::floor(row["PosY"] / 16));
+        EXPECT_NE(tile_get_index(ground->map.get(column, cellRow)), kFullTile)
+            << "frame " << n << ": the player's centre (" << row["PosX"] << ", " << row["PosY"] << ") is in the ground";
+        if (n == first) continue;
+        const auto& before = t.frame(n - 1);
+        EXPECT_LE(std::abs(row["ViewX"] - before["ViewX"]), kMaxShift) << "frame " << n;
+        EXPECT_LE(std::abs(row["ViewY"] - before["ViewY"]), kMaxShift) << "frame " << n;
+    }
 }
 
 }  // namespace
