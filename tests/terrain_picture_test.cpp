@@ -83,6 +83,13 @@ constexpr int kShapes = 255;
 
 Kind kind_of(qm::TileData collisionCell) { return static_cast<Kind>((qm::tile_get_index(collisionCell) - 1) / kShapes); }
 
+// A cell of one of the shapes, not empty and not a full block (shape 1 or the outside's 7).
+bool is_shape(qm::TileData collisionCell) {
+    const int index = qm::tile_get_index(collisionCell);
+    const int shape = index == 0 ? 0 : (index - 1) % kShapes + 1;
+    return shape != 0 && shape != 1 && shape != 7;
+}
+
 std::string cell_name(int column, int row) {
     std::ostringstream out;
     out << "the cell at column " << column << ", row " << row << " (" << column * kTile << ", " << row * kTile << ")";
@@ -116,8 +123,8 @@ TEST_F(TerrainPicture, CoversExactlyTheSolidPixels) {
 constexpr int kGrassSlots[] = {28, 29, 30, 31};
 constexpr int kGrassShadowSlot = 35;
 
-// Where a surface's grass reaches the bottom of its tile over full ground, it goes on into the
-// tile below: no step in the band where a slope's tile meets the plain ground under it.
+// Where a shape's grass reaches the bottom of its tile over full ground, it goes on into the tile
+// below: no step in the band where a slope's tile meets the plain ground under it.
 TEST_F(TerrainPicture, GrassReachingATilesFootGoesOnBelow) {
     std::set<Pixel> grass, grassOrShadow;
     for (int slot : kGrassSlots) grass.insert(opaque(palette_->at(0, slot)));
@@ -129,8 +136,8 @@ TEST_F(TerrainPicture, GrassReachingATilesFootGoesOnBelow) {
     for (int row = 0; row + 1 < map.rows; ++row)
         for (int column = 0; column < map.columns; ++column) {
             const qm::TileData above = map.get(column, row), below = map.get(column, row + 1);
-            const qm::TileData ground = collision.map.get(column, row + 1);
-            if (qm::tile_get_index(above) == 0 || qm::tile_get_index(ground) == 0 || kind_of(ground) != FullSolid) continue;
+            const qm::TileData shape = collision.map.get(column, row), ground = collision.map.get(column, row + 1);
+            if (!is_shape(shape) || qm::tile_get_index(ground) == 0 || kind_of(ground) != FullSolid) continue;
             for (int u = 0; u < kTile; ++u) {
                 if (!grass.contains(drawn(above, u, kTile - 1)) || !grass.contains(drawn(above, u, kTile - 2))) continue;
                 ++checked;

@@ -418,13 +418,15 @@ private:
 struct PaintedFamily {
     const Family* family;
     std::array<std::array<std::array<std::vector<terrain::Rgba>, 3>, 2>, 2> art;  // [thin][flipped][kind]
+    std::vector<terrain::Mask> ground;  // [thin], upright
     int width;
 };
 
 PaintedFamily paint_family(const Family& f, const std::vector<Shape>& shapes) {
-    PaintedFamily p{&f, {}, f.columns * kTile + 2 * kPad};
+    PaintedFamily p{&f, {}, {}, f.columns * kTile + 2 * kPad};
     for (int thin = 0; thin < 2; ++thin) {
-        const terrain::Mask upright = family_ground(f, shapes, thin);
+        p.ground.push_back(family_ground(f, shapes, thin));
+        const terrain::Mask& upright = p.ground.back();
         for (int flip = 0; flip < 2; ++flip) {
             const terrain::Survey survey(flip ? flipped(upright) : upright);
             for (int kind = 0; kind < 3; ++kind)
@@ -434,6 +436,26 @@ PaintedFamily paint_family(const Family& f, const std::vector<Shape>& shapes) {
     }
     return p;
 }
+
+// Whether the upright ground's cell at (column, row) of the region is all air, or all solid.
+bool cell_is(const terrain::Mask& ground, int column, int row, bool solid) {
+    for (int r = 0; r < kTile; ++r)
+        for (int k = 0; k < kTile; ++k) {
+            const int x = kPad + column * kTile + k, y = kPad + row * kTile + r;
+            const bool s = x < 0 || y < 0 || x >= ground.width || y >= ground.height || ground.at(x, y);
+            if (s != solid) return false;
+        }
+    return true;
+}
+
+// The sides of the cell open to the air in the ground (bits as full_cell's).
+int open_sides(const terrain::Mask& ground, int column, int row) {
+    return (cell_is(ground, column, row - 1, false) ? 1 : 0) | (cell_is(ground, column, row + 1, false) ? 2 : 0) |
+           (cell_is(ground, column - 1, row, false) ? 4 : 0) | (cell_is(ground, column + 1, row, false) ? 8 : 0);
+}
+
+// The same sides seen upside down.
+int flipped_sides(int open) { return (open & ~3) | (open & 1) << 1 | (open & 2) >> 1; }
 
 // The region's cell at (column, row), rows counted upright (row f.rows is the ground below).
 TileArt family_cell(const PaintedFamily& p, int thin, int flip, int kind, int column, int row) {
@@ -466,9 +488,10 @@ TileArt full_cell(int open, int kind) {
 //   "count"     the tiles in the set
 //   "faces"     by kind, by the sides of a full cell open to the air (bits as full_cell's): its tile
 //   "flipped"   by a shape's tile index: the tile of that shape flipped, its texture upright
-//   "finish"    by family: the full cells under its surface, [row, column, kind, tile, flipped
-//               tile, and the two over air a tile further down] with rows from the family's top
-//               (row `rows` is the cell below it)
+//   "finish"    by family: the full cells its surface's band reaches, [row, column, kind, open
+//               sides, tile, flipped tile], rows from the family's top and columns from its left
+//               (row `rows` is the row below it, columns -1 and `columns` those beside it); a
+//               finishing tile fits a cell whose sides open to the air are these, seen upright
 nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const std::vector<Shape>& shapes,
                                      const std::vector<Family>& families) {
     TerrainSet set;
@@ -489,18 +512,31 @@ nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const st
         for (int open = 0; open < 16; ++open) out["faces"][kind].push_back(set.add(full_cell(open, kind)));
     for (const PaintedFamily& p : painted) {
         const Family& f = *p.family;
-        for (int row = 0; row <= f.rows; ++row)
+        for (int row = 0; row < f.rows; ++row)
             for (int column = 0; column < f.columns; ++column) {
-                const int shape = row < f.rows ? f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] : 1;
-                if (shape == 0) continue;
-                const bool own = row < f.rows && (shape != 1 || f.name == "full");
-                for (int kind = 0; kind < 3; ++kind) {
-                    std::array<int, 4> tiles{};  // upright, flipped, and both over air a tile down
-                    for (int v = 0; v < 4; ++v) tiles[static_cast<std::size_t>(v)] = set.add(family_cell(p, v / 2, v % 2, kind, column, row));
-                    const int rock = out["faces"][kind][0];
-                    if (own) out["flipped"][std::to_string(tile_index(kind, shape))] = tiles[1];
-                    else if (std::any_of(tiles.begin(), tiles.end(), [&](int t) { return t != rock; }))
-                        out["finish"][f.name].push_back({row, column, kind, tiles[0], tiles[1], tiles[2], tiles[3]});
+                const int shape = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                if (shape == 0 || (shape == 1 && f.name != "full")) continue;
+                for (int kind = 0; kind < 3; ++kind)
+                    out["flipped"][std::to_string(tile_index(kind, shape))] = set.add(family_cell(p, 0, 1, kind, column, row));
+            }
+        // The full cells the surface's band reaches: those under the curve, the row below and the
+        // columns either side, each as it is where the ground goes on and where air lies a tile on.
+        for (int row = 0; row <= f.rows; ++row)
+            for (int column = -1; column <= f.columns; ++column) {
+                const bool inside = row < f.rows && column >= 0 && column < f.columns;
+                if (inside && f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] != 1) continue;
+                if (inside && f.name == "full") continue;
+                for (int thin = 0; thin < 2; ++thin) {
+                    const terrain::Mask& ground = p.ground[static_cast<std::size_t>(thin)];
+                    if (!cell_is(ground, column, row, true)) continue;
+                    const int open = open_sides(ground, column, row);
+                    if (thin && open == open_sides(p.ground[0], column, row)) continue;  // the same cell again
+                    for (int kind = 0; kind < 3; ++kind) {
+                        const int upright = set.add(family_cell(p, thin, 0, kind, column, row));
+                        const int flip = set.add(family_cell(p, thin, 1, kind, column, row));
+                        if (upright != out["faces"][kind][open] || flip != out["faces"][kind][flipped_sides(open)])
+                            out["finish"][f.name].push_back({row, column, kind, open, upright, flip});
+                    }
                 }
             }
     }

@@ -46,7 +46,7 @@ class Terrain:
     def __init__(self, catalog):
         self.families = catalog["families"]
         self.art = catalog["terrain"]  # how the terrain picture is laid (see picture_of)
-        self.finish = {}  # (row, column): the picture of a full cell under a family's surface
+        self.finish = {}  # (row, column): the pictures a full cell near a family's surface may take
         self.cells = [[(0, False, False)] * COLUMNS for _ in range(ROWS)]
         self.marks = []     # the placed objects: (name, x px, y px[, creation code])
         self.features = []  # what the layout holds where, for the record: (what, column, row)
@@ -79,12 +79,16 @@ class Terrain:
                 rr = bottom - rows + 1 + (rows - 1 - i if flip else i)
                 cc = c + (cols - 1 - j if mirror else j)
                 self.put(cc, rr, shape, kind, mirror, flip)
-        for i, j, k, upright, flipped, thin, thin_flipped in self.art.get("finish", {}).get(name, []):
+        for i, j, k, sides, upright, flipped in self.art.get("finish", {}).get(name, []):
             if k == kind // SHAPES:
                 rr = bottom - rows + 1 + (rows - 1 - i if flip else i)
-                away = rr - 1 if flip else rr + 1  # the next cell away from the family
-                self.finish[(rr, c + (cols - 1 - j if mirror else j))] = (
-                    k, away, (flipped, thin_flipped) if flip else (upright, thin), mirror)
+                cc = c + (cols - 1 - j if mirror else j)
+                if flip:
+                    sides = sides & ~3 | (sides & 1) << 1 | (sides & 2) >> 1
+                if mirror:
+                    sides = sides & ~12 | (sides & 4) << 1 | (sides & 8) >> 1
+                beside = i < rows and not 0 <= j < cols
+                self.finish.setdefault((rr, cc), []).append((beside, k, sides, flipped if flip else upright, mirror))
         return cols
 
 
@@ -345,8 +349,9 @@ def gid_of(cell, firstgid):
 
 def picture_of(t):
     """The terrain picture layer: each cell painted as the ground it is. A shape drawn flipped has
-    a tile of its own with its texture the right way up; a full cell under a family's surface
-    carries that surface's band on; any other full cell shows the sides it turns to the air."""
+    a tile of its own with its texture the right way up; a full cell that a family's surface band
+    reaches, with the sides open to the air that the family's tile was painted with, carries the
+    band on; any other full cell shows the sides it turns to the air."""
     def open_to_air(r, c):
         return 0 <= r < ROWS and 0 <= c < t.columns and t.cells[r][c][0] == 0
 
@@ -362,14 +367,16 @@ def picture_of(t):
             kind, shape = (index - 1) // SHAPES, (index - 1) % SHAPES + 1
             if index == 0:
                 pass
-            elif shape in (FULL, ROCK) and t.finish.get((r, c), (None,))[0] == kind:
-                _, away, tiles, mirror = t.finish[(r, c)]
-                index, flip = tiles[open_to_air(away, c)], False
             elif shape in (FULL, ROCK):
                 deck = kind == TOP_SOLID // SHAPES and deck_shows(r, c)
                 sides = ((open_to_air(r - 1, c) or deck) | open_to_air(r + 1, c) << 1 |
                          open_to_air(r, c - 1) << 2 | open_to_air(r, c + 1) << 3)
-                index, mirror, flip = t.art["faces"][kind][sides], False, False
+                # The band of a surface above the cell before one beside it.
+                fits = sorted(f for f in t.finish.get((r, c), []) if f[1] == kind and f[2] == sides)
+                if fits:
+                    index, mirror, flip = fits[0][3], fits[0][4], False
+                else:
+                    index, mirror, flip = t.art["faces"][kind][sides], False, False
             elif flip:
                 index, flip = t.art["flipped"][str(index)], False
             row.append((index, mirror, flip))
