@@ -71,6 +71,14 @@ protected:
         boss->Delay = 0;
     }
     void touchingBody() { thePlayer->HitboxData[0] = {150, 90, 170, 110}; }
+    // The ending under way with the first character, `countdown` frames left, the hitbox gone.
+    void inTheEnding(Real countdown) {
+        fighting();
+        boss->State = BossAfter;
+        boss->CutsceneDelay = countdown;
+        boss->Obj_HitX = boss->Obj_HitY = 0;
+        global.Character = Dashel;
+    }
 
     Stage* stage = nullptr;
     Input* input = nullptr;
@@ -481,10 +489,7 @@ TEST_F(BossTest, TheMusicStartsOnTheSixHundredthStepAndTheLastHitFadesItOut) {
 // still falling at 3.5 px a frame (and drifting 0.25) goes on so: 3 steps from (160, 100) bring it
 // to (160.75, 110.5), x 160 and y 110, at the same speeds.
 TEST_F(BossTest, TheEndingMovesTheBossOnAtItsSpeedWithoutGravity) {
-    fighting();
-    boss->State = BossAfter;
-    boss->CutsceneDelay = 10800;
-    boss->Obj_HitX = boss->Obj_HitY = 0;
+    inTheEnding(10800);
     boss->Xsp = 0.25;
     boss->Ysp = 3.5;
     for (int f = 0; f < 3; ++f) step();
@@ -527,11 +532,7 @@ protected:
 // the second countdown and the six after the words, entries above 50 (53, 52, 51) take row 5 and
 // entries 50 down to 10 row 2. Entries 55 to 63 and 0 to 9 keep row 1.
 TEST_F(BossEndingColours, EachEntryTakesItsRow) {
-    fighting();
-    boss->State = BossAfter;
-    boss->CutsceneDelay = 10800;
-    boss->Obj_HitX = boss->Obj_HitY = 0;
-    global.Character = Dashel;
+    inTheEnding(10800);
     for (int n = 0; n < 18100; ++n) step();
     ASSERT_EQ(boss->Index, 9);
     const Palette& palette = the<Palette>();
@@ -539,6 +540,18 @@ TEST_F(BossEndingColours, EachEntryTakesItsRow) {
         const Real row = slot >= 55 || slot <= 9 ? 1 : slot >= 51 ? 5 : 2;
         EXPECT_EQ(palette.IndexType1[static_cast<std::size_t>(slot)], row) << "entry " << slot;
     }
+}
+
+// While animations are stopped (the restart's fade) the palette refuses a recolouring, but the
+// ending still counts the entry as done: at the end of the first countdown entry 54 keeps row 1 and
+// Index goes on to 53.
+TEST_F(BossEndingColours, ARecolouringRefusedWhileAnimationsStopIsStillCounted) {
+    inTheEnding(1);
+    the<Renderer>().UpdateAnimations = false;
+    step();
+    EXPECT_EQ(boss->Index, 53);
+    EXPECT_EQ(boss->CutsceneDelay, 7200);
+    EXPECT_EQ(the<Palette>().IndexType1[54], 1);
 }
 
 // --- the floor probe ------------------------------------------------------------------------------
