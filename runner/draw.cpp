@@ -45,6 +45,18 @@ Pixel modulate(Pixel p, int colour) {
     }
 }
 
+// The opaque texels replace the pixels (a vector loop); true when some texel is neither opaque
+// nor clear.
+[[gnu::noinline]] bool copy_opaque(Pixel* __restrict dst, const Pixel* __restrict src, int n) {
+    unsigned partial = 0;
+    for (int i = 0; i < n; ++i) {
+        const Pixel t = src[i], d = dst[i], a = t >> 24;
+        dst[i] = a == 255 ? t : d;
+        partial |= static_cast<unsigned>(a - 1u < 254u);
+    }
+    return partial != 0;
+}
+
 // Writes source pixels under the drawing state of one draw call: the alpha test, blending and the
 // drawing alpha, read once per call rather than per pixel.
 class PixelWriter {
@@ -82,9 +94,15 @@ public:
     // A run of texels left to right: with blending off at full drawing alpha a texel that passes
     // the test is copied, a loop the compiler turns into vector selects.
     void putRow(Pixel* dst, const Pixel* src, int n) const {
-        if (opaque_ && !blend_) copy_tested(dst, src, n, minAlpha_);
-        else
+        if (opaque_ && !blend_) {
+            copy_tested(dst, src, n, minAlpha_);
+        } else if (opaque_ && minAlpha_ <= 255 && copy_opaque(dst, src, n)) {
+            // Texels neither clear nor opaque are blended one by one.
+            for (int i = 0; i < n; ++i)
+                if (const unsigned a = pixel_alpha(src[i]); a != 255 && a != 0) put(dst[i], src[i]);
+        } else if (!opaque_ || minAlpha_ > 255) {
             for (int i = 0; i < n; ++i) put(dst[i], src[i]);
+        }
     }
 
 private:
@@ -156,18 +174,17 @@ private:
 };
 
 // The texel shading of one draw call under the current shader, worked out once per call and
-// once per target row, so the pixel loop only looks up.
+// once per target row, so the pixel loop only looks up. A picture that keeps a palette cache is
+// read through the palette as a picture already in the slots' colours; one that keeps none (a
+// surface) through its slot plane, texel by texel.
 class Shading {
 public:
-    Shading(const Surface& src, const SlotPlanes* planes, int colour) : colour_(colour) {
+    Shading(const Surface& src, const PaletteCache* cache, int colour) : src_(src), colour_(colour) {
         const int shader = shader_current();
         if (shader == PaletteShader) {
             pal_ = &palette_shader_state();
-            if (pal_->primary.bound) planeFst_ = slot_plane(src, planes, pal_->primary.keySet, scratchFst_);
-            if (pal_->secondary.bound)
-                planeSnd_ = planeFst_ && pal_->secondary.keySet == pal_->primary.keySet
-                                ? planeFst_
-                                : slot_plane(src, planes, pal_->secondary.keySet, scratchSnd_);
+            fst_ = bind(pal_->primary, cache, planeFst_, scratchFst_);
+            snd_ = bind(pal_->secondary, cache, planeSnd_, scratchSnd_);
         } else if (shader == FadeShader) {
             const FadeTable& t = fade_shader_table();
             if (!t.identity) fade_ = &t;
@@ -176,33 +193,49 @@ public:
     }
 
     const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
-    // No shader work and no colour: texels go to the target as they are.
-    bool plain() const { return !pal_ && !fade_ && white_; }
+    // This row's texels go to the target as they are read (from source()).
+    bool plain() const { return !plane_ && !fade_ && white_; }
     // Only the fade: a row is faded at once.
-    const FadeTable* fadeOnly() const { return !pal_ && white_ ? fade_ : nullptr; }
+    const FadeTable* fadeOnly() const { return !plane_ && white_ ? fade_ : nullptr; }
 
     // The palette of a target row: the primary above the boundary row, the secondary below.
     void row(int ty) {
         if (!pal_) return;
         const bool first = ty + 0.5 < pal_->bound;
         bind_ = first ? &pal_->primary : &pal_->secondary;
-        plane_ = bind_->bound ? (first ? planeFst_ : planeSnd_) : nullptr;
+        source_ = first ? fst_ : snd_;
+        plane_ = first ? planeFst_ : planeSnd_;
     }
+    // The picture this row reads.
+    const Surface& source() const { return *source_; }
 
     // A texel at `index` of the picture, shaded.
     Pixel apply(Pixel p, std::size_t index) const {
         if (plane_) {
             const std::uint8_t s = plane_[index];
-            if (s != SlotPlanes::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
+            if (s != PaletteCache::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
         }
         if (fade_) p = fade_->apply(p);
         return white_ ? p : modulate(p, colour_);
     }
 
 private:
+    // What a row under a palette reads: the picture in its colours, or the picture and its plane.
+    const Surface* bind(const PaletteBinding& b, const PaletteCache* cache, const std::uint8_t*& plane,
+                        std::vector<std::uint8_t>& scratch) {
+        if (!b.bound) return &src_;
+        if (cache) return &palette_picture(src_, *cache, b);
+        plane = slot_plane(src_, nullptr, b.keySet, scratch);
+        return &src_;
+    }
+
+    const Surface& src_;
     int colour_;
     bool white_ = true;
     const PaletteShaderState* pal_ = nullptr;
+    const Surface* source_ = &src_;
+    const Surface* fst_ = &src_;
+    const Surface* snd_ = &src_;
     const std::uint8_t* planeFst_ = nullptr;
     const std::uint8_t* planeSnd_ = nullptr;
     const std::uint8_t* plane_ = nullptr;
@@ -243,7 +276,7 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
         if (v < 0 || v >= at.height) continue;
         shade.row(py);
         const std::size_t rowStart = static_cast<std::size_t>(at.top + static_cast<int>(v)) * width;
-        const Pixel* srow = &src.pixels[rowStart];
+        const Pixel* srow = &shade.source().pixels[rowStart];
         Pixel* out = &dst.at(0, py);
         if (strip) {
             const double shift = strip->shift(py + 0.5 + roomTop);
@@ -253,6 +286,16 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
                 int c = static_cast<int>(std::floor(at.left + u0 + shift));
                 c %= wrap;
                 if (c < 0) c += wrap;
+                if (onPage && dir > 0 && shade.plain()) {
+                    // Whole runs up to the wrap, each a row copy.
+                    for (int px = x0; px <= x1;) {
+                        const int run = std::min(x1 - px + 1, wrap - c);
+                        writer.putRow(out + px, srow + c, run);
+                        px += run;
+                        c = 0;
+                    }
+                    continue;
+                }
                 for (int px = x0; px <= x1; ++px) {
                     const int sc = onPage ? c : strip->fit(c);
                     writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
@@ -287,7 +330,7 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
 
 }  // namespace
 
-void draw_image(const Surface& src, const SlotPlanes* planes, int left, int top, int width, int height,
+void draw_image(const Surface& src, const PaletteCache* planes, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha) {
     if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
@@ -339,7 +382,7 @@ void draw_image(const Surface& src, const SlotPlanes* planes, int left, int top,
             const int sr = top + static_cast<int>(v);
             const std::size_t index = static_cast<std::size_t>(sr) * static_cast<std::size_t>(src.width) +
                                       static_cast<std::size_t>(sc);
-            writer.put(dst.at(px, py), shade.apply(src.pixels[index], index));
+            writer.put(dst.at(px, py), shade.apply(shade.source().pixels[index], index));
         }
     }
 }
@@ -355,11 +398,11 @@ void draw_clear_alpha(int colour, double alpha) {
 namespace {
 
 // A sprite's image and its slot planes; null when the sprite or the image does not exist.
-const Surface* sprite_image(const Sprite& s, double subimg, const SlotPlanes*& planes) {
+const Surface* sprite_image(const Sprite& s, double subimg, const PaletteCache*& planes) {
     const int f = frame_of(s, subimg);
     if (f < 0) return nullptr;
-    if (s.framePlanes.size() != s.frames.size()) s.framePlanes.resize(s.frames.size());
-    planes = &s.framePlanes[static_cast<std::size_t>(f)];
+    if (s.framePalette.size() != s.frames.size()) s.framePalette.resize(s.frames.size());
+    planes = &s.framePalette[static_cast<std::size_t>(f)];
     return &s.frames[static_cast<std::size_t>(f)];
 }
 
@@ -369,7 +412,7 @@ void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int widt
                           double y, double xscale, double yscale, int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const SlotPlanes* planes = nullptr;
+    const PaletteCache* planes = nullptr;
     const Surface* image = sprite_image(*s, subimg, planes);
     if (!image) return;
     // The part inside the image; a part reaching past the left or top edge loses that much.
@@ -390,7 +433,7 @@ void draw_sprite_ext(int sprite, double subimg, double x, double y, double xscal
                      int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const SlotPlanes* planes = nullptr;
+    const PaletteCache* planes = nullptr;
     const Surface* image = sprite_image(*s, subimg, planes);
     if (!image) return;
     Runner& r = rt();
@@ -432,14 +475,18 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
     const int v0 = std::max(0, -y), v1 = std::min(ts.tileHeight, dst.height - y);
     if (u0 >= u1) return;
     const PixelWriter writer(1.0);
-    Shading shade(ts.picture, &ts.planes, 16777215);
+    Shading shade(ts.picture, &ts.palette, 16777215);
     const auto width = static_cast<std::size_t>(ts.picture.width);
     for (int v = v0; v < v1; ++v) {
         const int sv = flip ? ts.tileHeight - 1 - v : v;
         shade.row(y + v);
         const std::size_t rowStart = static_cast<std::size_t>(top + sv) * width + static_cast<std::size_t>(left);
-        const Pixel* from = ts.picture.pixels.data() + rowStart;
+        const Pixel* from = shade.source().pixels.data() + rowStart;
         Pixel* out = &dst.at(0, y + v);
+        if (!mirror && shade.plain()) {
+            writer.putRow(out + x + u0, from + u0, u1 - u0);
+            continue;
+        }
         for (int u = u0; u < u1; ++u) {
             const int su = mirror ? ts.tileWidth - 1 - u : u;
             writer.put(out[x + u], shade.apply(from[su], rowStart + static_cast<std::size_t>(su)));

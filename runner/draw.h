@@ -49,7 +49,7 @@ void blit(const Surface& src, Surface& dst, int x, int y);
 // Draws part of a picture with scale, rotation (degrees, counter-clockwise) about the origin
 // (ox, oy) of the part, colour blend and alpha, into dst at (x, y). `planes` is the picture's slot
 // plane cache for the palette shader, null for a picture that keeps none.
-void draw_image(const Surface& src, const SlotPlanes* planes, int left, int top, int width, int height,
+void draw_image(const Surface& src, const PaletteCache* planes, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha);
 

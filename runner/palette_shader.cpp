@@ -119,27 +119,27 @@ const PaletteShaderState& palette_shader_state() {
 
 std::uint8_t key_slot(int keySet, Pixel p) {
     const auto& sets = key_sets();
-    if (keySet < 0 || keySet >= static_cast<int>(sets.size())) return SlotPlanes::kNoSlot;
+    if (keySet < 0 || keySet >= static_cast<int>(sets.size())) return PaletteCache::kNoSlot;
     const auto& table = sets[static_cast<std::size_t>(keySet)].slotOf;
     const auto it = table.find(p & kRgb);
-    return it == table.end() ? SlotPlanes::kNoSlot : it->second;
+    return it == table.end() ? PaletteCache::kNoSlot : it->second;
 }
 
-const std::uint8_t* slot_plane(const Surface& picture, const SlotPlanes* cache, int keySet,
-                               std::vector<std::uint8_t>& scratch) {
-    if (keySet < 0) return nullptr;
-    if (cache)
-        for (const auto& plane : cache->planes)
-            if (plane.keySet == keySet) return plane.slots.data();
-    std::vector<std::uint8_t> slots(picture.pixels.size());
+namespace {
+
+// The slots of a picture's pixels under a key set, and which slots occur.
+PaletteCache::Plane make_plane(const Surface& picture, int keySet) {
+    PaletteCache::Plane plane;
+    plane.keySet = keySet;
+    plane.slots.resize(picture.pixels.size());
     // Neighbouring pixels mostly share a colour: look a colour up once per run of it.
     Pixel last = 0;
-    std::uint8_t lastSlot = SlotPlanes::kNoSlot;
+    std::uint8_t lastSlot = PaletteCache::kNoSlot;
     bool any = false;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t i = 0; i < plane.slots.size(); ++i) {
         const Pixel p = picture.pixels[i];
         if (pixel_alpha(p) == 0) {
-            slots[i] = SlotPlanes::kNoSlot;
+            plane.slots[i] = PaletteCache::kNoSlot;
             continue;
         }
         if (!any || (p & kRgb) != last) {
@@ -147,14 +147,44 @@ const std::uint8_t* slot_plane(const Surface& picture, const SlotPlanes* cache, 
             lastSlot = key_slot(keySet, p);
             any = true;
         }
-        slots[i] = lastSlot;
+        plane.slots[i] = lastSlot;
+        if (lastSlot != PaletteCache::kNoSlot) plane.used |= std::uint64_t{1} << lastSlot;
     }
-    if (!cache) {
-        scratch = std::move(slots);
-        return scratch.data();
+    return plane;
+}
+
+const PaletteCache::Plane& cached_plane(const Surface& picture, const PaletteCache& cache, int keySet) {
+    for (const auto& plane : cache.planes)
+        if (plane.keySet == keySet) return plane;
+    cache.planes.push_back(make_plane(picture, keySet));
+    return cache.planes.back();
+}
+
+}  // namespace
+
+const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
+                               std::vector<std::uint8_t>& scratch) {
+    if (keySet < 0) return nullptr;
+    if (cache) return cached_plane(picture, *cache, keySet).slots.data();
+    scratch = make_plane(picture, keySet).slots;
+    return scratch.data();
+}
+
+const Surface& palette_picture(const Surface& picture, const PaletteCache& cache, const PaletteBinding& b) {
+    const PaletteCache::Plane& plane = cached_plane(picture, cache, b.keySet);
+    std::array<Pixel, kPaletteSlots> state{};
+    for (std::size_t s = 0; s < state.size(); ++s)
+        if ((plane.used >> s) & 1u) state[s] = b.mapped[s] ? b.colour[s] | 0xFF000000u : 0x00FFFFFFu;
+    for (const auto& m : cache.mapped)
+        if (m.keySet == b.keySet && m.state == state) return m.pixels;
+    while (cache.mapped.size() >= PaletteCache::kMappedKept) cache.mapped.pop_front();
+    Surface shown = picture;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+        const std::uint8_t s = plane.slots[i];
+        if (s != PaletteCache::kNoSlot && b.mapped[s]) shown.pixels[i] = (shown.pixels[i] & 0xFF000000u) | b.colour[s];
     }
-    cache->planes.push_back({keySet, std::move(slots)});
-    return cache->planes.back().slots.data();
+    cache.mapped.push_back({b.keySet, state, std::move(shown)});
+    return cache.mapped.back().pixels;
 }
 
 }  // namespace qm

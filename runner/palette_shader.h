@@ -59,10 +59,13 @@ const PaletteShaderState& palette_shader_state();
 
 // The slot of every pixel of a picture under a key set: from the picture's cache, or into
 // `scratch` for a picture that keeps none. Null for a key set of no keys.
-const std::uint8_t* slot_plane(const Surface& picture, const SlotPlanes* cache, int keySet,
+const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
                                std::vector<std::uint8_t>& scratch);
+// The picture as a bound palette shows it, kept in the picture's cache for the state of the slots
+// it uses.
+const Surface& palette_picture(const Surface& picture, const PaletteCache& cache, const PaletteBinding& binding);
 
-// The slot whose key colour a pixel has under a key set, or SlotPlanes::kNoSlot.
+// The slot whose key colour a pixel has under a key set, or PaletteCache::kNoSlot.
 std::uint8_t key_slot(int keySet, Pixel p);
 
 }  // namespace qm

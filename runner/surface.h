@@ -1,6 +1,7 @@
 // RGBA pictures the software renderer draws into and sprites are cut from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -14,18 +15,6 @@ constexpr Pixel make_pixel(int colour, std::uint8_t alpha = 255) {
     return (static_cast<Pixel>(colour) & 0xFFFFFFu) | (static_cast<Pixel>(alpha) << 24);
 }
 constexpr std::uint8_t pixel_alpha(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
-
-// The palette slot of every pixel of a picture, one plane per set of palette key colours, worked
-// out at the picture's first draw through the palette shader. Only pictures that never change
-// (sprite images, tile sets) keep one.
-struct SlotPlanes {
-    static constexpr std::uint8_t kNoSlot = 0xFF;
-    struct Plane {
-        int keySet = -1;
-        std::vector<std::uint8_t> slots;  // one a pixel, row-major; kNoSlot for none
-    };
-    mutable std::deque<Plane> planes;  // a deque: a plane stays where it is while others are added
-};
 
 struct Surface {
     int width = 0, height = 0;
@@ -43,6 +32,28 @@ struct Surface {
     Pixel& at(int x, int y) {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     }
+};
+
+// What the palette shader keeps of a picture that never changes (a sprite image, a tile set),
+// worked out at its first draw through the shader: the palette slot of every pixel, one plane per
+// set of palette key colours, and the picture as the palette shows it, one per state of the slots
+// it uses (the few latest), so drawing it again is a copy.
+struct PaletteCache {
+    static constexpr std::uint8_t kNoSlot = 0xFF;
+    static constexpr std::size_t kMappedKept = 4;
+    struct Plane {
+        int keySet = -1;
+        std::vector<std::uint8_t> slots;  // one a pixel, row-major; kNoSlot for none
+        std::uint64_t used = 0;           // bit s: some pixel is in slot s
+    };
+    struct Mapped {
+        int keySet = -1;
+        std::array<Pixel, 64> state{};  // the colour of each used slot; 0 for the others
+        Surface pixels;
+    };
+    // Deques: an entry stays where it is while others are added or the oldest dropped.
+    mutable std::deque<Plane> planes;
+    mutable std::deque<Mapped> mapped;
 };
 
 }  // namespace qm
