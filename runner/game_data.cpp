@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
@@ -26,15 +30,65 @@ json read_json(const fs::path& file) {
     }
 }
 
+// A JSON value as T, or nothing when it is of another kind. A whole-number type takes a number
+// with its fraction cut off, and only one it can hold: a damaged file's 1e300 is no width.
+template <class T>
+struct Convert {
+    static std::optional<T> from(const json& v) {
+        try {
+            return v.get<T>();
+        } catch (const json::exception&) {
+            return std::nullopt;
+        }
+    }
+};
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Convert<T> {
+    static std::optional<T> from(const json& v) {
+        using limits = std::numeric_limits<T>;
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            // Both bounds are exact doubles for the types the maps use (32 bits).
+            if (!(d > static_cast<double>(limits::min()) - 1 && d < static_cast<double>(limits::max()) + 1))
+                return std::nullopt;
+            return static_cast<T>(d);
+        }
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(limits::max())) return std::nullopt;
+            return static_cast<T>(u);
+        }
+        if (v.is_number_integer()) {
+            const auto i = v.get<std::int64_t>();
+            if (!std::in_range<T>(i)) return std::nullopt;
+            return static_cast<T>(i);
+        }
+        return std::nullopt;
+    }
+};
+template <class T>
+struct Convert<std::vector<T>> {
+    static std::optional<std::vector<T>> from(const json& v) {
+        if (!v.is_array()) return std::nullopt;
+        std::vector<T> out;
+        out.reserve(v.size());
+        for (const json& e : v) {
+            std::optional<T> x = Convert<T>::from(e);
+            if (!x) return std::nullopt;
+            out.push_back(std::move(*x));
+        }
+        return out;
+    }
+};
+
 // A member of an object, of the JSON kind the caller asks for, or a clear error.
 template <class T>
 T field(const json& j, const char* key, const fs::path& file, const std::string& where) {
     if (!j.is_object() || !j.contains(key)) fail(file, where + " has no \"" + key + "\"");
-    try {
-        return j.at(key).get<T>();
-    } catch (const json::exception&) {
-        fail(file, where + ": \"" + key + "\" has the wrong type");
-    }
+    std::optional<T> v = Convert<T>::from(j.at(key));
+    if (!v) fail(file, where + ": \"" + key + "\" has the wrong type or is out of range");
+    return std::move(*v);
 }
 
 template <class T>
@@ -141,8 +195,10 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
     const int th = field<int>(j, "tileheight", file, "the map");
     if (columns <= 0 || rows <= 0 || tw <= 0 || th <= 0) fail(file, "map size and tile size must be positive");
     if (field_or<bool>(j, "infinite", false, file, "the map")) fail(file, "infinite maps are not supported");
-    room.width = columns * tw;
-    room.height = rows * th;
+    const std::int64_t width = std::int64_t{columns} * tw, height = std::int64_t{rows} * th;
+    if (!std::in_range<int>(width) || !std::in_range<int>(height)) fail(file, "the map is too large");
+    room.width = static_cast<int>(width);
+    room.height = static_cast<int>(height);
     if (const std::string bg = field_or<std::string>(j, "backgroundcolor", "", file, "the map"); bg.size() == 7) {
         unsigned rgb = 0;
         const auto [end, ec] = std::from_chars(bg.data() + 1, bg.data() + bg.size(), rgb, 16);
@@ -167,13 +223,14 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
     for (const json& layer : j["layers"]) {
         const std::string name = field<std::string>(layer, "name", file, "a layer");
         const std::string where = "layer \"" + name + "\"";
-        const json* depth = property(layer, "depth");
-        if (!depth || !depth->is_number()) fail(file, where + " has no int property \"depth\"");
+        const json* depthProperty = property(layer, "depth");
+        const std::optional<int> depth = depthProperty ? Convert<int>::from(*depthProperty) : std::nullopt;
+        if (!depth) fail(file, where + " has no int property \"depth\"");
         const std::string type = field<std::string>(layer, "type", file, where);
         if (type == "tilelayer") {
             TileLayer tl;
             tl.name = name;
-            tl.depth = depth->get<int>();
+            tl.depth = *depth;
             tl.visible = field_or<bool>(layer, "visible", true, file, where);
             tl.map.columns = field<int>(layer, "width", file, where);
             tl.map.rows = field<int>(layer, "height", file, where);
@@ -211,9 +268,9 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
                 p.object = it->second;
                 p.x = field<double>(o, "x", file, where);
                 p.y = field<double>(o, "y", file, where);
-                p.depth = depth->get<int>();
+                p.depth = *depth;
                 if (const json* code = property(o, "creationCode"); code && code->is_number_integer())
-                    p.creationCode = code->get<int>();
+                    p.creationCode = Convert<int>::from(*code).value_or(p.creationCode);
                 if (const json* sx = property(o, "image_xscale"); sx && sx->is_number()) p.scaleX = sx->get<double>();
                 if (const json* sy = property(o, "image_yscale"); sy && sy->is_number()) p.scaleY = sy->get<double>();
                 room.instances.push_back(std::move(p));

@@ -41,6 +41,16 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
         {"tile set source that is not text", map_text(R"("tilesets": [{"firstgid": 1, "source": 5}],)")},
         // -1 x -4 cells make 4 when multiplied as sizes.
         {"tile layer of negative size", map_text("", R"("width": -1, "height": -4, "data": [0, 0, 0, 0])")},
+        // Numbers no int holds: 2^31 - 1 columns of 16 px are 2^35 px.
+        {"map wider than a room can be",
+         R"({"width": 2147483647, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": []})"},
+        {"map width beyond a whole number",
+         R"({"width": 1e300, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": []})"},
+        {"tile width of 2^31", R"({"width": 1, "height": 1, "tilewidth": 2147483648, "tileheight": 16, "layers": []})"},
+        {"layer depth beyond a whole number",
+         R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [{"name": "Things",
+             "type": "objectgroup", "objects": [], "properties": [{"name": "depth", "value": -1e300}]}]})"},
+        {"cell beyond 32 bits", map_text("", R"("width": 2, "height": 2, "data": [4294967296, 0, 0, 0])")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
