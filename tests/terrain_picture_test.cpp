@@ -81,7 +81,9 @@ TEST_F(TerrainPicture, EveryPixelIsTheKeyColourOfAScenerySlot) {
 enum Kind { FullSolid, TopSolid, SideBottomSolid };
 constexpr int kShapes = 255;
 
-Kind kind_of(qm::TileData collisionCell) { return static_cast<Kind>((qm::tile_get_index(collisionCell) - 1) / kShapes); }
+Kind kind_of(qm::TileData collisionCell) {
+    return static_cast<Kind>((qm::tile_get_index(collisionCell) - 1) / kShapes);
+}
 
 // A cell of one of the shapes, not empty and not a full block (shape 1 or the outside's 7).
 bool is_shape(qm::TileData collisionCell) {
@@ -139,7 +141,9 @@ TEST_F(TerrainPicture, GrassReachingATilesFootGoesOnBelow) {
             const qm::TileData shape = collision.map.get(column, row), ground = collision.map.get(column, row + 1);
             if (!is_shape(shape) || qm::tile_get_index(ground) == 0 || kind_of(ground) != FullSolid) continue;
             for (int u = 0; u < kTile; ++u) {
-                if (!grass.contains(drawn(above, u, kTile - 1)) || !grass.contains(drawn(above, u, kTile - 2))) continue;
+                const bool grassAtFoot =
+                    grass.contains(drawn(above, u, kTile - 1)) && grass.contains(drawn(above, u, kTile - 2));
+                if (!grassAtFoot) continue;
                 ++checked;
                 EXPECT_TRUE(grassOrShadow.contains(drawn(below, u, 0)))
                     << cell_name(column, row + 1) << ", column " << u << ": the band above stops at the seam";

@@ -316,8 +316,8 @@ void write_collision_tileset(const std::filesystem::path& path, const std::vecto
     set.write(path);
 }
 
-// The ground a family's tiles are painted from: the family's region with a tile of ground around
-// it, laid as the stage lays it. Beside the region the ground runs on flat at the height of the
+// The ground a family's tiles are painted from: the family's region with two tiles of ground
+// around it, laid as the stage lays it. Beside the region the ground runs on flat at the height of the
 // region's edge column; below it is solid; above it is air, but over a column that fills the
 // region where the surface turns upright (a wall, a loop's side) the wall goes on up. The full
 // block is the top of flat ground; the outside block is rock all through, with no surface. A
@@ -328,7 +328,8 @@ terrain::Mask family_ground(const Family& f, const std::vector<Shape>& shapes, b
     for (int x = 0; x < width; ++x) {
         for (int row = f.rows - 1; row >= 0; --row) {
             const int id = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(x / kTile)];
-            const int h = id == 0 ? 0 : id == 1 ? kTile : shapes[static_cast<std::size_t>(id - 1)].heights[static_cast<std::size_t>(x % kTile)];
+            const auto& heights = shapes[static_cast<std::size_t>(std::max(id, 1) - 1)].heights;
+            const int h = id == 0 ? 0 : id == 1 ? kTile : heights[static_cast<std::size_t>(x % kTile)];
             columnHeight[static_cast<std::size_t>(x)] += h;
             if (h < kTile) break;
         }
@@ -351,7 +352,6 @@ terrain::Mask family_ground(const Family& f, const std::vector<Shape>& shapes, b
 
 constexpr terrain::Material kMaterials[3] = {terrain::Material::Earth, terrain::Material::Plank,
                                               terrain::Material::Stone};
-
 
 using TileArt = std::array<terrain::Rgba, kTile * kTile>;
 
@@ -460,8 +460,8 @@ int flipped_sides(int open) { return (open & ~3) | (open & 1) << 1 | (open & 2) 
 // The region's cell at (column, row), rows counted upright (row f.rows is the ground below).
 TileArt family_cell(const PaintedFamily& p, int thin, int flip, int kind, int column, int row) {
     const int drawnRow = flip ? p.family->rows - 1 - row : row;
-    return cell_of(p.art[static_cast<std::size_t>(thin)][static_cast<std::size_t>(flip)][static_cast<std::size_t>(kind)],
-                   p.width, column, drawnRow);
+    const auto& art = p.art[static_cast<std::size_t>(thin)][static_cast<std::size_t>(flip)];
+    return cell_of(art[static_cast<std::size_t>(kind)], p.width, column, drawnRow);
 }
 
 // A full cell painted with air on the sides `open` names (bits: 1 above, 2 below, 4 left, 8
@@ -479,8 +479,10 @@ TileArt full_cell(int open, int kind) {
     const std::vector<terrain::Rgba> art = terrain::paint(terrain::Survey(m), kMaterials[kind]);
     TileArt t;
     for (int r = 0; r < kTile; ++r)
-        for (int k = 0; k < kTile; ++k)
-            t[static_cast<std::size_t>(r * kTile + k)] = art[static_cast<std::size_t>((kTile + r) * m.width + kTile + k)];
+        for (int k = 0; k < kTile; ++k) {
+            const int x = kTile + k, y = kTile + r;  // the middle cell
+            t[static_cast<std::size_t>(r * kTile + k)] = art[static_cast<std::size_t>(y * m.width + x)];
+        }
     return t;
 }
 
@@ -516,8 +518,10 @@ nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const st
             for (int column = 0; column < f.columns; ++column) {
                 const int shape = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
                 if (shape == 0 || (shape == 1 && f.name != "full")) continue;
-                for (int kind = 0; kind < 3; ++kind)
-                    out["flipped"][std::to_string(tile_index(kind, shape))] = set.add(family_cell(p, 0, 1, kind, column, row));
+                for (int kind = 0; kind < 3; ++kind) {
+                    const int flip = set.add(family_cell(p, 0, 1, kind, column, row));
+                    out["flipped"][std::to_string(tile_index(kind, shape))] = flip;
+                }
             }
         // The full cells the surface's band reaches: those under the curve, the row below and the
         // columns either side, each as it is where the ground goes on and where air lies a tile on.

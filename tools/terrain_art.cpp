@@ -16,14 +16,15 @@ constexpr Rgba hex(std::uint32_t c) {
 }
 constexpr Rgba kClear{};
 
-// The stage palette's slots the ground is painted in, by their key colours.
+// The stage palette's slots the ground is painted in, by their key colours (slots 26, 27 bark;
+// 28 to 31 grass; 32 to 35 soil; 36 to 39 rock; 41, 42 thatch: all scenery, turned to evening at
+// the ending).
 constexpr Rgba kGrassLit = hex(0xa8e060), kGrass = hex(0x70c040), kGrassDark = hex(0x48902c),
                kGrassDeep = hex(0x2c6420);
 constexpr Rgba kSoilLit = hex(0xd8a060), kSoil = hex(0xb07840), kSoilDark = hex(0x80502c),
                kSoilDeep = hex(0x58341c);
 constexpr Rgba kRockLit = hex(0xd0c8b8), kRock = hex(0xa09888), kRockDark = hex(0x706858),
                kRockDeep = hex(0x48402c);
-constexpr Rgba kPeat = hex(0x3a2a24);
 constexpr Rgba kBark = hex(0x7a5030), kBarkDark = hex(0x4e3220);
 constexpr Rgba kThatchLit = hex(0xf0d080), kThatch = hex(0xc8a050);
 
@@ -128,7 +129,6 @@ struct Spot {
     int layer;   // 0: deeper than any band
     int along;
     double normalX, normalY;  // the surface's normal, y down
-    bool facesUp() const { return normalY < -kGrassFacing; }
     bool lit() const { return normalY < 0 || (normalY == 0 && normalX < 0); }  // light falls from the upper left
 };
 
@@ -176,7 +176,7 @@ Rgba bank(const Spot& s) {
 
 Rgba earth(const Spot& s) {
     if (s.layer == 0) return texel(kEarth, s.x, s.y, kSoil);
-    return s.facesUp() ? grass(s) : bank(s);
+    return s.normalY < -kGrassFacing ? grass(s) : bank(s);
 }
 
 Rgba plank(const Spot& s) {
@@ -238,7 +238,8 @@ Survey::Depth depth_at(const Mask& m, int x, int y) {
     for (int dy = -kNormalReach; dy <= kNormalReach; ++dy)
         for (int dx = -kNormalReach; dx <= kNormalReach; ++dx) {
             const int sx = ax + dx, sy = ay + dy;
-            if (sx >= 0 && sx < m.width && sy >= 0 && sy < m.height && m.at(sx, sy) && dx * dx + dy * dy <= kNormalReach * kNormalReach) {
+            const bool near = dx * dx + dy * dy <= kNormalReach * kNormalReach;
+            if (near && sx >= 0 && sx < m.width && sy >= 0 && sy < m.height && m.at(sx, sy)) {
                 nx -= dx;
                 ny -= dy;
             }
@@ -274,12 +275,6 @@ std::vector<Rgba> paint(const Survey& survey, Material material) {
         }
     }
     return out;
-}
-
-std::vector<Rgba> key_colours() {
-    return {kGrassLit, kGrass,  kGrassDark, kGrassDeep, kSoilLit,   kSoil,   kSoilDark,   kSoilDeep,
-            kRockLit,  kRock,   kRockDark,  kRockDeep,  kPeat,      kBark,   kBarkDark,   kThatchLit,
-            kThatch};
 }
 
 }  // namespace qm::terrain

@@ -48,7 +48,4 @@ struct Survey {
 // throughout).
 std::vector<Rgba> paint(const Survey& survey, Material material);
 
-// Every colour the art paints: the stage palette's key colours (its row-1 colours) it uses.
-std::vector<Rgba> key_colours();
-
 }  // namespace qm::terrain
