@@ -10,8 +10,8 @@
 // from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
 // the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
 // y 5568 from x 6608; the middle road's gap over x 7984 .. 8367 with four sinking platforms; a
-// second loop centred on (10112, 5600); the boss arena's floor from x 12720 to the end wall at
-// x 13488, at y 5408.
+// second loop centred on (10112, 5600); the marsh's bog holes from x 12800; the boss arena's floor
+// from x 16688 to the end wall at x 17456, at y 5376.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -283,6 +283,21 @@ TEST_F(StageRoomTest, TheMiddleRoadCrossesItsGapOnFourPlatforms) {
     EXPECT_DOUBLE_EQ(edge, 8368);
 }
 
+// The marsh's four holes, 144 to 176 px wide, open from the tussocks' height to the room's bottom:
+// even at 11 px a frame, 13 frames over 144 px drop 20 px, past what a floor sensor catches.
+TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
+    struct Hole {
+        int left, right, surface;
+    };
+    for (const Hole& h : {Hole{12800, 12943, 5792}, Hole{13328, 13487, 5776}, Hole{13872, 14047, 5760},
+                          Hole{14432, 14591, 5744}}) {
+        EXPECT_FALSE(any_solid(h.left, h.surface - 16, h.right, 5855, false)) << h.left;
+        EXPECT_TRUE(tile_check(context.terrain, h.left - 1, h.surface + 8, false, LayerA)) << h.left;
+        EXPECT_TRUE(tile_check(context.terrain, h.right + 1, h.surface - 8, false, LayerA)) << h.left;
+        EXPECT_GE(h.right - h.left + 1, 144);
+    }
+}
+
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
     const auto blocks = placed(*room, "yeah_speaking_of_how_far_is_it");
     std::vector<int> uses(19, 0);
@@ -311,8 +326,8 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(12720, 13487, 5407, onFloor);
-    EXPECT_FALSE(any_solid(12720, 5100, 13487, 5407, false));
+    expect_floor(16688, 17455, 5375, onFloor);
+    EXPECT_FALSE(any_solid(16688, 5050, 17455, 5375, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
@@ -320,13 +335,13 @@ TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
     // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
     // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
     const double tx = trigger[0]->x.value();
-    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5407, onFloor);
+    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5375, onFloor);
     EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
     EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
-    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5408);
-    // A player standing on the floor (PosY 5388) is inside the trigger box (y +- 112).
-    EXPECT_LE(trigger[0]->y.value() - 112, 5388);
-    EXPECT_GE(trigger[0]->y.value() + 111, 5388);
+    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5376);
+    // A player standing on the floor (PosY 5356) is inside the trigger box (y +- 112).
+    EXPECT_LE(trigger[0]->y.value() - 112, 5356);
+    EXPECT_GE(trigger[0]->y.value() + 111, 5356);
 }
 
 TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {

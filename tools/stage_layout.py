@@ -36,7 +36,7 @@ TOP_SOLID = SHAPES
 SIDE_BOTTOM_SOLID = 2 * SHAPES
 
 ROWS = 366            # 5856 px: the stage's bottom boundary
-COLUMNS = 1024        # room enough to lay out in; the map is cut to the layout's width
+COLUMNS = 1200        # room enough to lay out in; the map is cut to the layout's width
 GROUND = 350          # the start's surface row (y 5600)
 
 MIRROR, FLIP = 0x80000000, 0x40000000
@@ -317,6 +317,22 @@ def build(catalog):
     g.down(2, 4).flat(2).down(1, 4).flat(4)
     loop(t, g)
     g.flat(48)                     # past the tunnel floor the loop lays
+
+    # the ridge: a long rise at 1:16 over rounded humps, then down at 1:4
+    t.features.append(("the ridge: 1:16 up over humps, 1:4 down", g.c, g.s))
+    g.up(16, 1).flat(2).up(2, 1).flat(3).fall("arc convex 32 left", 2).up(16, 1).flat(2)
+    g.up(2, 1).flat(3).fall("arc convex 32 left", 2).up(16, 2).flat(6)
+    g.down(4, 4).flat(8)
+    # the marsh: bog holes down to the room's bottom between tussocks that step up a tile each;
+    # 144 px and more of air is too wide to run over even at the 11 px a frame the ridge's descent
+    # gives (10 frames drop 12 px), and a tussock is long enough to land a jump taken at that
+    # speed; a wall block stands on the third tussock
+    t.features.append(("the marsh: four bog holes between rising tussocks", g.c, g.s))
+    for i, width in enumerate((9, 10, 11, 10)):
+        g.gap(width)
+        g.to(g.s - 1).flat(24)
+        if i == 2:
+            t.marks.append(("yeah_speaking_of_how_far_is_it", (g.c - 4) * 16 + 8, g.s * 16 - 32))
 
     # the quarter pipe: down a 1:1 slope into a hollow whose far side curves up to a wall
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
