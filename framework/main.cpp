@@ -1,6 +1,7 @@
 // Quillmoor: a window with keyboard, gamepad and sound, or a headless run for tests.
 //
 //   quillmoor [--data DIR] [--save-dir DIR] [--frames N]
+//   quillmoor --help
 //   quillmoor --headless --frames N [--input FILE] [--trace FILE] [--screenshot FILE --at N]...
 //             [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]
 //
@@ -38,6 +39,7 @@ struct Screenshot {
 };
 
 struct Options {
+    bool help = false;
     bool headless = false;
     std::int64_t frames = 0;  // 0: until the game ends
     std::string input, trace, audioOut;
@@ -48,6 +50,18 @@ struct Options {
 constexpr const char* kUsage =
     "usage: quillmoor [--headless] [--frames N] [--input FILE] [--trace FILE]\n"
     "                 [--screenshot FILE --at N]... [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]\n";
+constexpr const char* kOptions =
+    "\n"
+    "  --headless              run without a window, sound device or real input (needs --frames)\n"
+    "  --frames N              stop after N frames (frames count from 1)\n"
+    "  --input FILE            hold keys from a script: lines \"FRAME KEY KEY ...\"\n"
+    "  --trace FILE            write a CSV row of the player, camera and fade per frame\n"
+    "  --screenshot FILE --at N  save the picture of frame N as a PNG (may be given several times)\n"
+    "  --audio-out FILE.wav    write what the mixer produced\n"
+    "  --data DIR              the game data folder (default: data beside the program)\n"
+    "  --save-dir DIR          where config.ini and the save slots live\n"
+    "                          (default: $XDG_DATA_HOME/quillmoor or ~/.local/share/quillmoor)\n"
+    "  --help                  print this and exit\n";
 
 fs::path executable_dir() {
     std::error_code ec;
@@ -67,7 +81,10 @@ std::optional<Options> parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--headless") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames" || a == "--at") {
             const char* v = value();
@@ -193,6 +210,11 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
+        return 0;
     }
     return run(*options);
 }
