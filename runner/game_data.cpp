@@ -1,5 +1,6 @@
 #include "runner/game_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -8,6 +9,8 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
+
+#include "runner/layer_data.h"
 
 namespace qm {
 
@@ -20,11 +23,17 @@ namespace {
     throw DataError(file.string() + ": " + what);
 }
 
+// Read whole, then parsed: the parser reads a string in memory much faster than a stream.
 json read_json(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) fail(file, "cannot be opened");
+    std::string text;
+    in.seekg(0, std::ios::end);
+    text.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) fail(file, "cannot be read");
     try {
-        return json::parse(in);
+        return json::parse(text);
     } catch (const json::exception& e) {
         fail(file, std::string("is not valid JSON (") + e.what() + ")");
     }
@@ -237,9 +246,13 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
             if (tl.map.columns < 0 || tl.map.rows < 0) fail(file, where + " has a negative size");
             tl.map.tileWidth = tw;
             tl.map.tileHeight = th;
-            const auto cells = field<std::vector<std::uint32_t>>(layer, "data", file, where);
-            if (cells.size() != static_cast<std::size_t>(tl.map.columns) * static_cast<std::size_t>(tl.map.rows))
-                fail(file, where + " does not hold width x height cells (is it compressed? save it as CSV)");
+            std::vector<std::uint32_t> cells;
+            try {
+                cells = decode_layer_data(layer, static_cast<std::size_t>(tl.map.columns) *
+                                                     static_cast<std::size_t>(tl.map.rows));
+            } catch (const LayerDataError& e) {
+                fail(file, where + " " + e.what());
+            }
             tl.map.cells.reserve(cells.size());
             for (std::uint32_t gid : cells) {
                 constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;

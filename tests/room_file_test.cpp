@@ -1,9 +1,14 @@
 // Damaged room maps: each is refused with a DataError that names the map file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "runner/game_data.h"
+#include "runner/layer_data.h"
 #include "tests/save_folder.h"
 
 namespace qm {
@@ -68,6 +73,102 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
         }
     }
 }
+
+// A layer's cells in each of Tiled's layer formats. The four cells are tile 1, tile 2 mirrored,
+// an empty cell and tile 3 flipped: ids 1, 0x80000002, 0, 0x40000003, whose little-endian words
+// are 01 00 00 00 | 02 00 00 80 | 00 00 00 00 | 03 00 00 40, in base64 "AQAAAAIAAIAAAAAAAwAAQA==".
+// The compressed texts were made from those 16 bytes with Python's zlib and gzip modules.
+struct LayerFormat {
+    const char* name;
+    const char* members;  // the layer's "data" and how it is encoded
+};
+
+const LayerFormat kLayerFormats[] = {
+    {"CsvArray", R"("data": [1, 2147483650, 0, 1073741827])"},
+    {"CsvNamed", R"("encoding": "csv", "data": [1, 2147483650, 0, 1073741827])"},
+    {"Base64", R"("encoding": "base64", "data": "AQAAAAIAAIAAAAAAAwAAQA==")"},
+    {"Base64Uncompressed", R"("encoding": "base64", "compression": "", "data": "AQAAAAIAAIAAAAAAAwAAQA==")"},
+    {"Base64Zlib", R"("encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDMwMDA4ABQQAxw==")"},
+    {"Base64Gzip",
+     R"("encoding": "base64", "compression": "gzip", "data": "H4sIAAAAAAACA2NkYGBgYmBoAFIMzAwMDgBqqtSsEAAAAA==")"},
+};
+
+class LayerDataFormat : public ::testing::TestWithParam<LayerFormat> {};
+
+TEST_P(LayerDataFormat, GivesTheTileIdsWithTheirFlips) {
+    const nlohmann::json layer = nlohmann::json::parse(std::string("{") + GetParam().members + "}");
+    EXPECT_EQ(decode_layer_data(layer, 4), (std::vector<std::uint32_t>{1, 0x80000002u, 0, 0x40000003u}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiled, LayerDataFormat, ::testing::ValuesIn(kLayerFormats),
+                         [](const ::testing::TestParamInfo<LayerFormat>& info) { return std::string(info.param.name); });
+
+// Damaged layer data in a 2 x 2 layer: refused with a DataError naming the map, the layer and
+// what is wrong. The compressed texts are Python's zlib of the words named.
+struct DamagedLayer {
+    const char* name;
+    const char* cells;   // the layer's size and data
+    const char* reason;  // a part of the message
+};
+
+const DamagedLayer kDamagedLayers[] = {
+    {"CsvOneCellShort", R"("width": 2, "height": 2, "data": [1, 0, 0])", "holds 3 cells, not 4 cells"},
+    {"CsvNegativeId", R"("width": 2, "height": 2, "data": [1, -1, 0, 0])", "not a tile id: -1"},
+    {"CsvIdBeyond32Bits", R"("width": 2, "height": 2, "data": [1, 4294967296, 0, 0])", "not a tile id"},
+    {"CsvDataAsText", R"("width": 2, "height": 2, "data": "1,0,0,0")", "not an array"},
+    {"UnknownEncoding", R"("width": 2, "height": 2, "encoding": "xml", "data": "")", "encoding \"xml\""},
+    {"Base64DataAsNumbers", R"("width": 2, "height": 2, "encoding": "base64", "data": [1, 0, 0, 0])", "not text"},
+    {"Base64StrayLetter", R"("width": 2, "height": 2, "encoding": "base64", "data": "AQAA*AIAAIAAAAAAAwAAQA==")",
+     "letter 5 (code 42)"},
+    {"Base64CutMidLetter", R"("width": 2, "height": 2, "encoding": "base64", "data": "AQAAA")", "5 letters"},
+    {"Base64OneWordShort", R"("width": 2, "height": 2, "encoding": "base64", "data": "AQAAAAIAAIAAAAAA")",
+     "holds 12 bytes"},
+    {"Base64OneWordLong", R"("width": 2, "height": 2, "encoding": "base64", "data": "AQAAAAIAAIAAAAAAAwAAQAUAAAA=")",
+     "holds 20 bytes"},
+    {"Zstd", R"("width": 2, "height": 2, "encoding": "base64", "compression": "zstd", "data": "")",
+     "compressed with \"zstd\""},
+    {"ZlibDamaged",
+     R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNqcZGBgYGJgaABSDMwMDA4ABQQAxw==")",
+     "damaged zlib data"},
+    {"ZlibCutShort",
+     R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDMwMDA==")",
+     "ends after"},
+    {"ZlibOfFiveWords",
+     R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDMwMDA6sQBoACDQAzA==")",
+     "inflates to more than 4 cells"},
+    {"ZlibOfThreeWords",
+     R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDAACqACE")",
+     "inflates to 12 bytes"},
+    {"ZlibWithBytesAfterIt",
+     R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDMwMDA4ABQQAx0E=")",
+     "bytes after"},
+    // 4000 zero bytes in 27: ten billion cells cannot come of them, and are not made room for.
+    {"ZlibClaimingTenBillionCells",
+     R"("width": 100000, "height": 100000, "encoding": "base64", "compression": "zlib", "data": "eNrtwTEBAAAAwqD1T20MH6AAAACAtwEPoAAB")",
+     "too few for 10000000000 cells"},
+};
+
+class DamagedLayerData : public ::testing::TestWithParam<DamagedLayer> {};
+
+TEST_P(DamagedLayerData, IsRefusedNamingTheFileAndTheLayer) {
+    TempFolder folder;
+    const auto file = folder / "broken.tmj";
+    write_file(file, map_text("", GetParam().cells));
+    GameData data;
+    try {
+        load_room(file, data, {});
+        ADD_FAILURE() << "the map was accepted";
+    } catch (const DataError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(file.string() + ": layer \"Tiles\" ", 0), 0u) << message;
+        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not a DataError: " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiled, DamagedLayerData, ::testing::ValuesIn(kDamagedLayers),
+                         [](const ::testing::TestParamInfo<DamagedLayer>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm

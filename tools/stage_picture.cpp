@@ -18,6 +18,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "runner/layer_data.h"
+
 namespace {
 
 constexpr int kTile = 16;
@@ -63,9 +65,12 @@ int main(int argc, char** argv) {
         for (const auto& l : room.at("layers"))
             if (l.value("name", "") == "CollisionLayerA") layer = &l;
         if (!layer) throw std::runtime_error(std::string(argv[1]) + ": has no layer CollisionLayerA");
-        const std::vector<std::uint32_t> cells = layer->at("data");
-        if (cells.size() != static_cast<std::size_t>(columns * rows))
-            throw std::runtime_error(std::string(argv[1]) + ": CollisionLayerA is not width x height cells");
+        std::vector<std::uint32_t> cells;
+        try {
+            cells = qm::decode_layer_data(*layer, static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        } catch (const qm::LayerDataError& e) {
+            throw std::runtime_error(std::string(argv[1]) + ": CollisionLayerA " + e.what());
+        }
 
         int top = rows;
         for (int r = 0; r < rows && top == rows; ++r)
