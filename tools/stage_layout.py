@@ -25,8 +25,11 @@ The stage reads from left to right; positions are in tiles (16 px) unless they s
   blocks     flat ground for the wall blocks (placed by the level content)
   arena      the boss arena: flat floor well over one screen wide, walled at the room's end
 """
+import base64
 import json
+import struct
 import sys
+import zlib
 from pathlib import Path
 
 SHAPES = 255
@@ -401,9 +404,13 @@ def picture_of(t):
 
 
 def tile_layer(layer_id, name, cells, firstgid, depth, visible, columns):
-    data = [gid_of(cell, firstgid) for row in cells for cell in row[:columns]]
+    """A layer in Tiled's Base64 (zlib compressed) format: the game inflates a few kilobytes at
+    start-up where it would parse a third of a million numbers."""
+    gids = [gid_of(cell, firstgid) for row in cells for cell in row[:columns]]
+    data = base64.b64encode(zlib.compress(struct.pack(f"<{len(gids)}I", *gids), 9)).decode("ascii")
     return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": columns,
-            "height": ROWS, "opacity": 1, "visible": visible, "data": data,
+            "height": ROWS, "opacity": 1, "visible": visible, "encoding": "base64",
+            "compression": "zlib", "data": data,
             "properties": [{"name": "depth", "type": "int", "value": depth}]}
 
 
@@ -446,27 +453,11 @@ def write_map(t, rooms):
             "layers": layers,
             "tilesets": [{"firstgid": collision_first, "source": "orvak_collision.tsj"},
                          {"firstgid": terrain_first, "source": "orvak_terrain.tsj"}]}
-    # One tile row a line keeps the file readable and diffable.
-    (rooms / "stage.tmj").write_text(compact(room, width) + "\n")
+    (rooms / "stage.tmj").write_text(json.dumps(room, indent=1) + "\n")
     (rooms / "orvak_collision.tsj").write_text(json.dumps(
         tileset("orvak_collision", "../tilesets/orvak_collision.png"), indent=1) + "\n")
     (rooms / "orvak_terrain.tsj").write_text(json.dumps(
         tileset("orvak_terrain", "../tilesets/orvak_terrain.png", t.art["count"]), indent=1) + "\n")
-
-
-def compact(room, width):
-    """JSON with every tile layer's data written one tile row a line."""
-    placeholder = {}
-    for layer in room["layers"]:
-        if layer["type"] == "tilelayer":
-            key = f"@@{layer['name']}@@"
-            placeholder[key] = layer["data"]
-            layer["data"] = key
-    text = json.dumps(room, indent=1)
-    for key, data in placeholder.items():
-        rows = [",".join(str(v) for v in data[r * width:(r + 1) * width]) for r in range(ROWS)]
-        text = text.replace(f'"{key}"', "[\n" + ",\n".join(rows) + "]")
-    return text
 
 
 def main():
