@@ -126,6 +126,14 @@ class Ground:
             self.c += run
         return self
 
+    def steep_up(self, rise):
+        """Rises `rise` tiles in one column (2 is 2:1, 3 is 3:1, 4 is 4:1)."""
+        self._fill(self.c, self.c + 1, self.s)
+        self.t.family(f"slope 16 {16 * rise} right", self.c, self.s - 1)
+        self.s -= rise
+        self.c += 1
+        return self
+
     def steep_down(self, rise):
         """Falls `rise` tiles in one column (2 is 2:1, 3 is 3:1, 4 is 4:1)."""
         self.t.family(f"slope 16 {16 * rise} left", self.c, self.s + rise - 1)
@@ -257,6 +265,9 @@ def build(catalog):
     t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 10) * 16 + 8, high * 16 - 32, 2),
                 ("yeah_speaking_of_how_far_is_it", (gate + 11) * 16 + 8, high * 16 - 32, 3),
                 ("yeah_speaking_of_how_far_is_it", (gate + 12) * 16 + 8, high * 16 - 32, 1)]
+    # a crag and a spire: the steep slopes taken uphill, 2:1 up and down, 3:1 up, 4:1 down
+    t.features.append(("high road crag and spire: 2:1, 3:1 and 4:1 up and down", hi.c + 2, high))
+    hi.flat(2).steep_up(2).flat(1).steep_down(2).flat(2).steep_up(3).steep_up(1).flat(1).steep_down(4)
     hi.flat(max(0, low_end - hi.c))
     t.features.append(("the high road ends in a ledge over the low road's climb", hi.c, high))
     # the low road climbs to the high road's height, the high road's ledge dropping onto it
