@@ -8,8 +8,9 @@
 // --screenshot FILE --at N may be given several times: one picture per pair, each --at the frame
 // of the --screenshot before it.
 //
-// The data folder is found beside the executable unless --data names one; config.ini and the
-// save slots live in the save folder ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
+// The data folder is found beside the executable (or, installed, in ../share/quillmoor) unless
+// --data names one; config.ini and the save slots live in the save folder
+// ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,6 +68,17 @@ fs::path executable_dir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path() : exe.parent_path();
+}
+
+// The data folder beside the program (a build), else the installed one in PREFIX/share/quillmoor
+// beside PREFIX/bin.
+fs::path default_data_dir() {
+    const fs::path exe = executable_dir();
+    std::error_code ec;
+    if (fs::is_directory(exe / "data", ec)) return exe / "data";
+    const fs::path installed = exe.parent_path() / "share" / "quillmoor";
+    if (fs::is_regular_file(installed / "manifest.json", ec)) return installed;
+    return exe / "data";
 }
 
 std::optional<std::int64_t> whole_number(const char* text) {
@@ -154,7 +166,7 @@ int run(const Options& o) {
         return 1;
     }
 
-    const fs::path dataDir = o.dataDir.empty() ? executable_dir() / "data" : o.dataDir;
+    const fs::path dataDir = o.dataDir.empty() ? default_data_dir() : o.dataDir;
     const fs::path saveDir = o.saveDir.empty() ? qm::default_save_dir() : o.saveDir;
     if (saveDir.empty()) std::fprintf(stderr, "no save folder (set HOME or use --save-dir): nothing will be saved\n");
     qm::files_configure(dataDir, saveDir);
