@@ -1,6 +1,7 @@
 // The sprites the build makes, as the game loads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -142,7 +143,7 @@ struct CharacterSprite {
 
 TEST_F(GameSprites, CharacterSpritesStandOnTheirBoxAndHaveTheImagesTheirTablesPlay) {
     const CharacterSprite sprites[] = {
-        {34, "IdleSprite", 1, 19},      {42, "WalkSprite", 2, 19},      {40, "RunSprite", 2, -1},
+        {34, "IdleSprite", 1, 19},      {42, "WalkSprite", 2, 19},      {40, "RunSprite", 2, 19},
         {39, "RollSprite", 2, 14},      {23, "FastRollSprite", 2, 14},  {38, "PushSprite", 2, 19},
         {31, "CrouchSprite", 1, 19},    {36, "LookUpSprite", 1, 19},    {33, "HurtSprite", 1, -1},
         {32, "DeathSprite", 1, -1},     {41, "SkidSprite", 2, 19},      {30, "BalanceSprite", 2, 19},
@@ -161,6 +162,48 @@ TEST_F(GameSprites, CharacterSpritesStandOnTheirBoxAndHaveTheImagesTheirTablesPl
         if (c.lowestBelowOrigin < 0) continue;
         for (int image = 0; image < s->number(); ++image)
             EXPECT_EQ(lowest_row(*s, image) - s->yorigin, c.lowestBelowOrigin) << "image " << image;
+    }
+}
+
+// The rightmost drawn column of an image, counted from the origin; lowest_row's sweep by columns.
+int front_column(const qm::Sprite& s, int image) {
+    int front = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (qm::pixel_alpha(s.frames[static_cast<std::size_t>(image)].at(x, y)) != 0) front = std::max(front, x);
+    return front - s.xorigin;
+}
+
+// Whether an image draws anything in a row (counted from the origin) from column `from` on.
+bool draws_from(const qm::Sprite& s, int image, int row, int from) {
+    for (int x = s.xorigin + from; x < s.width; ++x)
+        if (qm::pixel_alpha(s.frames[static_cast<std::size_t>(image)].at(x, s.yorigin + row)) != 0) return true;
+    return false;
+}
+
+// The wall probe reaches DefaultRadiusX + 1 = 10 px ahead, so a wall stops the player with its
+// first pixel 10 or 11 columns in front of the centre's: hands drawn out to column +10 touch it
+// there, any further and they sink into it.
+TEST_F(GameSprites, PushingHandsMeetTheWall) {
+    for (int index : {38, 4}) {  // PushSprite, BasicPushSprite
+        const qm::Sprite* s = data_.sprite(index);
+        ASSERT_NE(s, nullptr) << index;
+        for (int image = 0; image < s->number(); ++image)
+            EXPECT_EQ(front_column(*s, image), 10) << s->name << " image " << image;
+    }
+}
+
+// The player balances only with no ground within 12 px under its centre and ground under the
+// back foot (9 px behind): the weight is on the back foot, and nothing at or ahead of the centre
+// comes down to the two rows above the ground (+18 and +19), so the front foot is lifted.
+TEST_F(GameSprites, BalancingStandsOnTheBackFoot) {
+    const qm::Sprite* s = data_.sprite(30);  // BalanceSprite
+    ASSERT_NE(s, nullptr);
+    for (int image = 0; image < s->number(); ++image) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(lowest_row(*s, image) - s->yorigin, 19);
+        EXPECT_FALSE(draws_from(*s, image, 19, 0));
+        EXPECT_FALSE(draws_from(*s, image, 18, 0));
     }
 }
 
