@@ -39,6 +39,7 @@ namespace terrain = qm::terrain;
 
 constexpr int kTile = 16;
 constexpr int kPad = 2 * kTile;  // the ground modelled around a region
+constexpr int kFullSolid = 0;    // the kind of ground whose band is carried on into finishing tiles
 constexpr int kShapeCount = 255;
 constexpr int kOutsideShape = 7;  // what a cell outside the map reads as
 constexpr double kFlat = 360;
@@ -489,8 +490,9 @@ TileArt full_cell(int open, int kind) {
 // The terrain tile set, and what the stage layout needs to lay its picture layer with it:
 //   "count"     the tiles in the set
 //   "faces"     by kind, by the sides of a full cell open to the air (bits as full_cell's): its tile
-//   "flipped"   by a shape's tile index: the tile of that shape flipped, its texture upright
-//   "finish"    by family: the full cells its surface's band reaches, [row, column, kind, open
+//   "flipped"   by a FullSolid shape's tile index: the tile of that shape flipped, its texture
+//               upright (planks and stone are drawn flipped as they are)
+//   "finish"    by family: the FullSolid cells its surface's band reaches, [row, column, kind, open
 //               sides, tile, flipped tile], rows from the family's top and columns from its left
 //               (row `rows` is the row below it, columns -1 and `columns` those beside it); a
 //               finishing tile fits a cell whose sides open to the air are these, seen upright
@@ -518,10 +520,8 @@ nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const st
             for (int column = 0; column < f.columns; ++column) {
                 const int shape = f.grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
                 if (shape == 0 || (shape == 1 && f.name != "full")) continue;
-                for (int kind = 0; kind < 3; ++kind) {
-                    const int flip = set.add(family_cell(p, 0, 1, kind, column, row));
-                    out["flipped"][std::to_string(tile_index(kind, shape))] = flip;
-                }
+                const int flip = set.add(family_cell(p, 0, 1, kFullSolid, column, row));
+                out["flipped"][std::to_string(tile_index(kFullSolid, shape))] = flip;
             }
         // The full cells the surface's band reaches: those under the curve, the row below and the
         // columns either side, each as it is where the ground goes on and where air lies a tile on.
@@ -535,12 +535,11 @@ nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const st
                     if (!cell_is(ground, column, row, true)) continue;
                     const int open = open_sides(ground, column, row);
                     if (thin && open == open_sides(p.ground[0], column, row)) continue;  // the same cell again
-                    for (int kind = 0; kind < 3; ++kind) {
-                        const int upright = set.add(family_cell(p, thin, 0, kind, column, row));
-                        const int flip = set.add(family_cell(p, thin, 1, kind, column, row));
-                        if (upright != out["faces"][kind][open] || flip != out["faces"][kind][flipped_sides(open)])
-                            out["finish"][f.name].push_back({row, column, kind, open, upright, flip});
-                    }
+                    const int upright = set.add(family_cell(p, thin, 0, kFullSolid, column, row));
+                    const int flip = set.add(family_cell(p, thin, 1, kFullSolid, column, row));
+                    const auto& faces = out["faces"][kFullSolid];
+                    if (upright != faces[open] || flip != faces[flipped_sides(open)])
+                        out["finish"][f.name].push_back({row, column, kFullSolid, open, upright, flip});
                 }
             }
     }

@@ -407,7 +407,7 @@ def picture_of(t):
                     index, mirror, flip = fits[0][3], fits[0][4], False
                 else:
                     index, mirror, flip = t.art["faces"][kind][sides], False, False
-            elif flip:
+            elif flip and str(index) in t.art["flipped"]:
                 index, flip = t.art["flipped"][str(index)], False
             row.append((index, mirror, flip))
         out.append(row)
