@@ -136,10 +136,10 @@ struct Spot {
 constexpr std::array<int, kTile> kFringe = {1, 2, 3, 2, 1, 0, 0, 1, 2, 3, 4, 3, 2, 1, 0, 0};
 // Light blades standing in the grass.
 constexpr std::array<int, kTile> kBlade = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0};
-// Roots under the grass: how many layers each place's root reaches below the fringe.
+// Roots under a surface: how many layers each place's root reaches.
 constexpr std::array<int, kTile> kRoot = {0, 0, 0, 4, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 3, 0};
 
-// Roots under a surface: how many layers each place's root reaches, wandering a pixel aside
+// Whether a root passes `below` layers under where the roots start, each wandering a pixel aside
 // every other layer.
 bool root_at(int along, int below) {
     for (int rootAt = 0; rootAt < kTile; ++rootAt) {
@@ -179,6 +179,8 @@ Rgba earth(const Spot& s) {
     return s.normalY < -kGrassFacing ? grass(s) : bank(s);
 }
 
+// A deck of boards: a dark edge, a lit top, two nails and a board's end in every tile, a shaded
+// underside; braces below it.
 Rgba plank(const Spot& s) {
     const int a = s.along;
     switch (s.layer) {
@@ -193,6 +195,7 @@ Rgba plank(const Spot& s) {
     }
 }
 
+// Stone blocks: a dark edge, lit where the light falls on the face and shaded where it does not.
 Rgba stone(const Spot& s) {
     if (s.layer == 1) return kRockDeep;
     if (s.layer == 2) return s.lit() ? kRockLit : kRockDark;
