@@ -236,6 +236,22 @@ TEST_F(GameSprites, BackdropTerrainWordsAndFontsKeepToThePalettesKeyColours) {
     EXPECT_TRUE(terrain);
 }
 
+// The ending turns palette slots 54 down to 10 to their evening rows; the clear colour behind the
+// backdrop is fixed. So the backdrop, open sky and all, leaves no pixel clear and paints every one
+// in those slots, or that part of it stays day at the ending.
+TEST_F(GameSprites, TheWholeBackdropTakesTheEvening) {
+    const qm::Sprite* palette = data_.sprite(8);
+    ASSERT_NE(palette, nullptr);
+    std::set<qm::Pixel> evening;
+    for (int slot = 10; slot <= 54; ++slot) evening.insert(palette->frames[0].at(0, slot) | 0xFF000000u);
+    const qm::Sprite* s = data_.sprite(13);
+    ASSERT_NE(s, nullptr);
+    for (qm::Pixel p : s->frames[0].pixels) {
+        ASSERT_EQ(qm::pixel_alpha(p), 255);
+        ASSERT_TRUE(evening.contains(p | 0xFF000000u)) << std::hex << p;
+    }
+}
+
 TEST_F(GameSprites, GameOverWordsMeetAtTheirMiddles) {
     for (int index : {25, 37}) {
         const qm::Sprite* s = data_.sprite(index);
