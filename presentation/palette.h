@@ -10,7 +10,8 @@
 //   alpha. Any other colour, a slot outside the palette and a row beyond its columns draw the
 //   texel as it is. Two slots never share a key (the palette tool refuses it).
 // - Which slot a sprite's or tile set's texel belongs to is worked out once per picture and key
-//   set, at its first draw through the shader (a plane of slot numbers), not per pixel per frame.
+//   set, at its first draw through the shader (a plane of slot numbers), not per pixel per frame;
+//   the picture in its slots' colours is kept too, until the rows of the slots it uses change.
 // - Key colours are the palette's row-1 colours (data/sprites/stage_palette.palette), so pictures
 //   look in any viewer as they look in the game until a slot changes its row.
 // - Rows above the boundary row "u_bound" use the primary palette, rows below it the secondary.

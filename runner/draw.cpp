@@ -330,7 +330,7 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
 
 }  // namespace
 
-void draw_image(const Surface& src, const PaletteCache* planes, int left, int top, int width, int height,
+void draw_image(const Surface& src, const PaletteCache* cache, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha) {
     if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
@@ -359,7 +359,7 @@ void draw_image(const Surface& src, const PaletteCache* planes, int left, int to
     const int y1 = std::min(dst.height - 1, static_cast<int>(std::ceil(maxY)));
     if (x0 > x1 || y0 > y1) return;
     const PixelWriter writer(alpha);
-    Shading shade(src, planes, colour);
+    Shading shade(src, cache, colour);
     const Placement at{x, y, ox, oy, 1.0 / xscale, 1.0 / yscale, left, top, width, height};
     if (turn == 0) {
         draw_unrotated(src, at, x0, x1, y0, y1, dst, shade, writer);
@@ -397,12 +397,12 @@ void draw_clear_alpha(int colour, double alpha) {
 
 namespace {
 
-// A sprite's image and its slot planes; null when the sprite or the image does not exist.
-const Surface* sprite_image(const Sprite& s, double subimg, const PaletteCache*& planes) {
+// A sprite's image and its palette cache; null when the sprite or the image does not exist.
+const Surface* sprite_image(const Sprite& s, double subimg, const PaletteCache*& cache) {
     const int f = frame_of(s, subimg);
     if (f < 0) return nullptr;
     if (s.framePalette.size() != s.frames.size()) s.framePalette.resize(s.frames.size());
-    planes = &s.framePalette[static_cast<std::size_t>(f)];
+    cache = &s.framePalette[static_cast<std::size_t>(f)];
     return &s.frames[static_cast<std::size_t>(f)];
 }
 
@@ -412,8 +412,8 @@ void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int widt
                           double y, double xscale, double yscale, int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const PaletteCache* planes = nullptr;
-    const Surface* image = sprite_image(*s, subimg, planes);
+    const PaletteCache* cache = nullptr;
+    const Surface* image = sprite_image(*s, subimg, cache);
     if (!image) return;
     // The part inside the image; a part reaching past the left or top edge loses that much.
     if (left < 0) { width += left; x -= left * xscale; left = 0; }
@@ -421,7 +421,7 @@ void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int widt
     width = std::min(width, s->width - left);
     height = std::min(height, s->height - top);
     Runner& r = rt();
-    draw_image(*image, planes, left, top, width, height, 0, 0, r.drawTarget(), x + r.drawOffsetX(),
+    draw_image(*image, cache, left, top, width, height, 0, 0, r.drawTarget(), x + r.drawOffsetX(),
                y + r.drawOffsetY(), xscale, yscale, 0, colour, alpha);
 }
 
@@ -433,11 +433,11 @@ void draw_sprite_ext(int sprite, double subimg, double x, double y, double xscal
                      int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const PaletteCache* planes = nullptr;
-    const Surface* image = sprite_image(*s, subimg, planes);
+    const PaletteCache* cache = nullptr;
+    const Surface* image = sprite_image(*s, subimg, cache);
     if (!image) return;
     Runner& r = rt();
-    draw_image(*image, planes, 0, 0, s->width, s->height, s->xorigin, s->yorigin, r.drawTarget(),
+    draw_image(*image, cache, 0, 0, s->width, s->height, s->xorigin, s->yorigin, r.drawTarget(),
                x + r.drawOffsetX(), y + r.drawOffsetY(), xscale, yscale, rot, colour, alpha);
 }
 

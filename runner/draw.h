@@ -47,9 +47,9 @@ void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x,
 void blit(const Surface& src, Surface& dst, int x, int y);
 
 // Draws part of a picture with scale, rotation (degrees, counter-clockwise) about the origin
-// (ox, oy) of the part, colour blend and alpha, into dst at (x, y). `planes` is the picture's slot
-// plane cache for the palette shader, null for a picture that keeps none.
-void draw_image(const Surface& src, const PaletteCache* planes, int left, int top, int width, int height,
+// (ox, oy) of the part, colour blend and alpha, into dst at (x, y). `cache` is the picture's
+// palette cache, null for a picture that keeps none (a surface).
+void draw_image(const Surface& src, const PaletteCache* cache, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha);
 
