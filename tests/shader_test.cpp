@@ -97,6 +97,20 @@ TEST_F(ShaderTest, AKeyColourShowsItsSlotAtItsRow) {
     EXPECT_EQ(at(1, 0), make_pixel(key(0x100, 2)));
 }
 
+// The sprite is kept in its slots' colours for the few latest row states: going through more
+// states than it keeps, and back, each draw shows the rows of its own state.
+TEST_F(ShaderTest, EveryStateOfTheRowsShowsItsOwnColours) {
+    shader_set(PaletteShader);
+    target(3, 1);
+    const float rows[] = {1, 2, 0, 1, 2, 0, 2, 1, 1};
+    for (int i = 0; i + 1 < 9; ++i) {
+        bind("Fst", kPalette, {0, rows[i], rows[i + 1]});
+        draw_sprite(kPainted, 0, 0, 0);
+        EXPECT_EQ(at(0, 0), make_pixel(0x100 + 1 + 16 * static_cast<int>(rows[i]))) << i;
+        EXPECT_EQ(at(1, 0), make_pixel(0x100 + 2 + 16 * static_cast<int>(rows[i + 1]))) << i;
+    }
+}
+
 // Rows whose centre lies above "u_bound" take the primary palette, the others the secondary:
 // with the boundary at 1.5, row 0 (centre 0.5) is primary and row 1 (centre 1.5) secondary.
 // Without a secondary texture the keys stay.
