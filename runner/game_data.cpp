@@ -178,6 +178,39 @@ int load_tileset(const fs::path& source, GameData& data) {
     return static_cast<int>(data.tilesets.size() - 1);
 }
 
+struct TilesetRef {
+    std::uint32_t firstgid;
+    int index;
+};
+
+// Tile ids made tiles of the layer's one tile set. Ids come in long runs of one tile set, so the
+// set an id belongs to is looked up only where an id leaves the last one's range.
+void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std::vector<TilesetRef>& refs,
+               const fs::path& file, const std::string& where) {
+    constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;
+    constexpr std::uint64_t kNoId = std::uint64_t{1} << 32;
+    std::uint32_t first = 0;  // the range of the last id's tile set
+    std::uint64_t end = 0;
+    tl.map.cells.resize(gids.size());
+    for (std::size_t i = 0; i < gids.size(); ++i) {
+        const std::uint32_t gid = gids[i];
+        if (gid & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
+        const std::uint32_t g = gid & 0x0FFFFFFFu;
+        if (g != 0 && (g < first || g >= end)) {
+            const auto ref = std::upper_bound(refs.begin(), refs.end(), g,
+                                              [](std::uint32_t id, const TilesetRef& r) { return id < r.firstgid; });
+            if (ref == refs.begin()) fail(file, where + " holds a tile of no tile set");
+            if (tl.tileset >= 0 && tl.tileset != std::prev(ref)->index)
+                fail(file, where + " mixes tiles of two tile sets");
+            tl.tileset = std::prev(ref)->index;
+            first = std::prev(ref)->firstgid;
+            end = ref == refs.end() ? kNoId : ref->firstgid;
+        }
+        const int index = g == 0 ? 0 : static_cast<int>(g - first);
+        tl.map.cells[i] = make_tile(index, (gid & kMirror) != 0, (gid & kFlip) != 0);
+    }
+}
+
 }  // namespace
 
 Surface load_png(const fs::path& file) {
@@ -216,7 +249,6 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
         room.backgroundColour = static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
     }
 
-    struct TilesetRef { std::uint32_t firstgid; int index; };
     std::vector<TilesetRef> refs;
     if (j.contains("tilesets")) {
         for (const json& t : j["tilesets"]) {
@@ -253,23 +285,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
             } catch (const LayerDataError& e) {
                 fail(file, where + " " + e.what());
             }
-            tl.map.cells.reserve(cells.size());
-            for (std::uint32_t gid : cells) {
-                constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;
-                if (gid & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
-                const std::uint32_t g = gid & 0x0FFFFFFFu;
-                int index = 0;
-                if (g != 0) {
-                    const TilesetRef* ref = nullptr;
-                    for (const auto& r : refs)
-                        if (r.firstgid <= g) ref = &r;
-                    if (!ref) fail(file, where + " holds a tile of no tile set");
-                    if (tl.tileset < 0) tl.tileset = ref->index;
-                    else if (tl.tileset != ref->index) fail(file, where + " mixes tiles of two tile sets");
-                    index = static_cast<int>(g - ref->firstgid);
-                }
-                tl.map.cells.push_back(make_tile(index, (gid & kMirror) != 0, (gid & kFlip) != 0));
-            }
+            put_cells(tl, cells, refs, file, where);
             room.tileLayers.push_back(std::move(tl));
         } else if (type == "objectgroup") {
             for (const json& o : field<json>(layer, "objects", file, where)) {

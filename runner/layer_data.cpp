@@ -2,11 +2,10 @@
 
 #include <array>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <string>
+#include <libdeflate.h>
 #include <string_view>
-#include <zlib.h>
 
 namespace qm {
 
@@ -18,8 +17,6 @@ constexpr std::size_t kBytesPerCell = 4;
 // No deflate stream grows more than 1032 times when inflated: a layer claiming more cells than
 // that is refused before room is made for them.
 constexpr std::size_t kMostInflation = 1032;
-constexpr int kZlibWindow = 15;
-constexpr int kGzipWindow = kZlibWindow + 16;
 
 [[noreturn]] void fail(const std::string& what) { throw LayerDataError(what); }
 
@@ -93,41 +90,33 @@ std::vector<std::uint32_t> words(const std::vector<unsigned char>& bytes) {
     return from_little_endian(std::move(gids));
 }
 
-struct Inflater {
-    z_stream stream{};
-    explicit Inflater(int window) {
-        if (inflateInit2(&stream, window) != Z_OK) fail("cannot be inflated (zlib would not start)");
+struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    Decompressor() {
+        if (!d) fail("cannot be inflated: out of memory");
     }
-    ~Inflater() { inflateEnd(&stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
+    ~Decompressor() { libdeflate_free_decompressor(d); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
 };
 
-// Inflates straight into the cells: one buffer of exactly their size, filled or refused.
+// Inflates straight into the cells: one buffer of exactly their size, filled or refused. The
+// cells are mostly runs of one word, which zlib copies a byte at a time and libdeflate a word.
 std::vector<std::uint32_t> inflated_cells(const std::vector<unsigned char>& packed, std::size_t cells,
                                           const std::string& method) {
     if (cells / (kMostInflation / kBytesPerCell) > packed.size())
         fail("holds " + std::to_string(packed.size()) + " compressed bytes, too few for " + cells_text(cells));
-    if (packed.size() > UINT_MAX || cells > UINT_MAX / kBytesPerCell) fail("is too large to inflate");
     std::vector<std::uint32_t> gids(cells);
-    Inflater z(method == "gzip" ? kGzipWindow : kZlibWindow);
-    z.stream.next_in = const_cast<unsigned char*>(packed.data());
-    z.stream.next_out = reinterpret_cast<unsigned char*>(gids.data());
-    z.stream.avail_in = static_cast<uInt>(packed.size());
-    z.stream.avail_out = static_cast<uInt>(cells * kBytesPerCell);
-    const int result = inflate(&z.stream, Z_FINISH);
-    if (result == Z_DATA_ERROR || result == Z_NEED_DICT)
-        fail("has damaged " + method + " data (" + (z.stream.msg ? z.stream.msg : "no reason given") + ")");
-    if (result == Z_MEM_ERROR) fail("cannot be inflated: out of memory");
-    if (result == Z_BUF_ERROR && z.stream.avail_out == 0)
-        fail("inflates to more than " + cells_text(cells));
-    if (result != Z_STREAM_END)
-        fail("has " + method + " data that ends after " + std::to_string(z.stream.total_out / kBytesPerCell) +
-             " of its " + cells_text(cells));
-    if (z.stream.avail_out != 0)
-        fail("inflates to " + std::to_string(z.stream.total_out) + " bytes, not 4 for each of its " +
-             cells_text(cells));
-    if (z.stream.avail_in != 0) fail("has bytes after its " + method + " data");
+    const Decompressor z;
+    const auto decompress = method == "gzip" ? libdeflate_gzip_decompress_ex : libdeflate_zlib_decompress_ex;
+    std::size_t read = 0, made = 0;
+    const libdeflate_result result =
+        decompress(z.d, packed.data(), packed.size(), gids.data(), cells * kBytesPerCell, &read, &made);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) fail("inflates to more than " + cells_text(cells));
+    if (result != LIBDEFLATE_SUCCESS) fail("has damaged or cut short " + method + " data");
+    if (made != cells * kBytesPerCell)
+        fail("inflates to " + std::to_string(made) + " bytes, not 4 for each of its " + cells_text(cells));
+    if (read != packed.size()) fail("has bytes after its " + method + " data");
     return from_little_endian(std::move(gids));
 }
 

@@ -24,7 +24,7 @@ set_property(GLOBAL APPEND PROPERTY QM_DATA_FILES ${QM_TILE_OUTPUTS})
 add_executable(stage_picture ${CMAKE_SOURCE_DIR}/tools/stage_picture.cpp ${CMAKE_SOURCE_DIR}/runner/layer_data.cpp)
 target_compile_options(stage_picture PRIVATE ${QM_WARNINGS})
 target_include_directories(stage_picture PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(stage_picture PRIVATE nlohmann_json::nlohmann_json PkgConfig::STB ZLIB::ZLIB)
+target_link_libraries(stage_picture PRIVATE nlohmann_json::nlohmann_json PkgConfig::STB PkgConfig::DEFLATE)
 
 set(QM_STAGE_PICTURE ${CMAKE_BINARY_DIR}/stage_collision.png)
 add_custom_command(OUTPUT ${QM_STAGE_PICTURE}
