@@ -148,9 +148,18 @@ public:
           unit_(p.mapSize == page.width && p.width == std::floor(p.width) && p.width >= 1),
           wrap_(unit_ ? static_cast<int>(p.width) : 0) {}
 
-    bool usable() const { return p_.width > 0 && p_.mapSize > 0; }
+    // A strip of no width, or one the page holds far fewer or more times than it holds columns,
+    // is drawn as it is.
+    bool usable() const {
+        return p_.width >= 1 && p_.width < 1e6 && p_.mapSize >= 1 && p_.mapSize < 1e6 && p_.offsetY < 1e9 &&
+               p_.offsetY > -1e9;
+    }
     // The shift of a row, in texels, before the margin is taken off.
-    double shift(double roomY) const { return p_.offsetX * p_.rowFactor(roomY) - p_.offsetY; }
+    // A shift that is no number (a strip given an infinite factor) shifts nothing.
+    double shift(double roomY) const {
+        const double d = p_.offsetX * p_.rowFactor(roomY) - p_.offsetY;
+        return std::isfinite(d) && std::fabs(d) < 1e9 ? d : 0.0;
+    }
     // The page column shown at page coordinate u (in texels) with a row's shift.
     int column(double u, double shift) const {
         const double onMap = u / pageWidth_ * p_.mapSize + shift;
@@ -334,6 +343,9 @@ void draw_image(const Surface& src, const PaletteCache* cache, int left, int top
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha) {
     if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
+    // A place, scale or angle that is no number, or far off any target, draws nothing.
+    for (const double v : {x, y, xscale, yscale, rot, ox, oy})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9) return;
     // A whole turn is no turn: the player's still sprites carry an angle of 360.
     const double turn = std::fmod(rot, 360.0);
     const double rad = turn * std::numbers::pi / 180.0;
