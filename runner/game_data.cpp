@@ -183,31 +183,54 @@ struct TilesetRef {
     int index;
 };
 
-// Tile ids made tiles of the layer's one tile set. Ids come in long runs of one tile set, so the
-// set an id belongs to is looked up only where an id leaves the last one's range.
-void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std::vector<TilesetRef>& refs,
-               const fs::path& file, const std::string& where) {
-    constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;
-    constexpr std::uint64_t kNoId = std::uint64_t{1} << 32;
-    std::uint32_t first = 0;  // the range of the last id's tile set
-    std::uint64_t end = 0;
-    tl.map.cells.resize(gids.size());
+constexpr std::uint32_t kMirror = 0x80000000u, kFlip = 0x40000000u, kDiagonal = 0x20000000u;
+constexpr std::uint32_t kIdMask = 0x0FFFFFFFu;
+
+// The reference a tile id belongs to, the last starting at or below it; refs.begin() for none.
+auto reference_after(const std::vector<TilesetRef>& refs, std::uint32_t g) {
+    return std::upper_bound(refs.begin(), refs.end(), g,
+                            [](std::uint32_t id, const TilesetRef& r) { return id < r.firstgid; });
+}
+
+// Tile ids made tiles of the layer's one tile set, an id at a time, each looked up.
+void put_cells_one_by_one(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std::vector<TilesetRef>& refs,
+                          const fs::path& file, const std::string& where) {
     for (std::size_t i = 0; i < gids.size(); ++i) {
-        const std::uint32_t gid = gids[i];
-        if (gid & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
-        const std::uint32_t g = gid & 0x0FFFFFFFu;
-        if (g != 0 && (g < first || g >= end)) {
-            const auto ref = std::upper_bound(refs.begin(), refs.end(), g,
-                                              [](std::uint32_t id, const TilesetRef& r) { return id < r.firstgid; });
+        const std::uint32_t gid = gids[i], g = gid & kIdMask;
+        int index = 0;
+        if (g != 0) {
+            const auto ref = reference_after(refs, g);
             if (ref == refs.begin()) fail(file, where + " holds a tile of no tile set");
             if (tl.tileset >= 0 && tl.tileset != std::prev(ref)->index)
                 fail(file, where + " mixes tiles of two tile sets");
             tl.tileset = std::prev(ref)->index;
-            first = std::prev(ref)->firstgid;
-            end = ref == refs.end() ? kNoId : ref->firstgid;
+            index = static_cast<int>(g - std::prev(ref)->firstgid);
         }
-        const int index = g == 0 ? 0 : static_cast<int>(g - first);
         tl.map.cells[i] = make_tile(index, (gid & kMirror) != 0, (gid & kFlip) != 0);
+    }
+}
+
+// Tile ids made tiles of the layer's one tile set. A layer's ids nearly always lie in one tile
+// set's range: then one pass finds that out and one, with no look-ups, makes the tiles.
+void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std::vector<TilesetRef>& refs,
+               const fs::path& file, const std::string& where) {
+    std::uint32_t flags = 0, low = kIdMask, high = 0;
+    for (const std::uint32_t gid : gids) {
+        flags |= gid;
+        const std::uint32_t g = gid & kIdMask;
+        low = std::min(low, g == 0 ? kIdMask : g);
+        high = std::max(high, g);
+    }
+    if (flags & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
+    tl.map.cells.resize(gids.size());
+    const auto ref = reference_after(refs, low);
+    if (high != 0 && (ref == refs.begin() || (ref != refs.end() && high >= ref->firstgid)))
+        return put_cells_one_by_one(tl, gids, refs, file, where);
+    const std::uint32_t first = high == 0 ? 0 : std::prev(ref)->firstgid;
+    if (high != 0) tl.tileset = std::prev(ref)->index;
+    for (std::size_t i = 0; i < gids.size(); ++i) {
+        const std::uint32_t gid = gids[i], g = gid & kIdMask;
+        tl.map.cells[i] = make_tile(g == 0 ? 0 : static_cast<int>(g - first), (gid & kMirror) != 0, (gid & kFlip) != 0);
     }
 }
 

@@ -41,7 +41,8 @@ constexpr std::array<signed char, 256> kBase64Values = [] {
     std::array<signed char, 256> v{};
     v.fill(-1);
     constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < letters.size(); ++i) v[static_cast<unsigned char>(letters[i])] = static_cast<signed char>(i);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        v[static_cast<unsigned char>(letters[i])] = static_cast<signed char>(i);
     return v;
 }();
 
@@ -53,7 +54,8 @@ std::string_view unpadded(std::string_view text) {
 }
 
 std::size_t base64_size(std::string_view letters) {
-    if (letters.size() % 4 == 1) fail("is not base64: " + std::to_string(letters.size()) + " letters cannot be whole bytes");
+    if (letters.size() % 4 == 1)
+        fail("is not base64: " + std::to_string(letters.size()) + " letters cannot be whole bytes");
     return letters.size() / 4 * 3 + (letters.size() % 4 == 0 ? 0 : letters.size() % 4 - 1);
 }
 

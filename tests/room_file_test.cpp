@@ -170,5 +170,55 @@ TEST_P(DamagedLayerData, IsRefusedNamingTheFileAndTheLayer) {
 INSTANTIATE_TEST_SUITE_P(Tiled, DamagedLayerData, ::testing::ValuesIn(kDamagedLayers),
                          [](const ::testing::TestParamInfo<DamagedLayer>& info) { return std::string(info.param.name); });
 
+// Tile ids against the stage's two tile sets, collision from id 1 and terrain from id 767: a
+// layer's tiles come from one set, taken as their ids less its first id, flips kept.
+std::string two_tile_sets() {
+    const std::string rooms = std::string(QM_DATA_DIR) + "/rooms/";
+    return R"("tilesets": [{"firstgid": 767, "source": ")" + rooms + R"(orvak_terrain.tsj"},
+                          {"firstgid": 1, "source": ")" + rooms + R"(orvak_collision.tsj"}],)";
+}
+
+TEST(RoomFile, TileIdsAreTakenFromTheirOneTileSet) {
+    TempFolder folder;
+    // 767 and 768 are the terrain set's tiles 0 and 1; 2147484416 is 768 mirrored (0x80000000 + 768).
+    write_file(folder / "room.tmj",
+               map_text(two_tile_sets(), R"("width": 2, "height": 2, "data": [0, 767, 2147484416, 0])"));
+    GameData data;
+    const RoomData room = load_room(folder / "room.tmj", data, {});
+    ASSERT_EQ(room.tileLayers.size(), 1u);
+    const TileLayer& layer = room.tileLayers[0];
+    ASSERT_GE(layer.tileset, 0);
+    EXPECT_EQ(data.tilesets[static_cast<std::size_t>(layer.tileset)].name, "orvak_terrain");
+    EXPECT_EQ(layer.map.cells, (std::vector<TileData>{0, make_tile(0, false, false), make_tile(1, true, false), 0}));
+}
+
+TEST(RoomFile, TileIdsOfNoOrTwoTileSetsOrRotatedAreRefused) {
+    const struct {
+        const char* data;
+        const char* reason;
+    } cases[] = {
+        {"[1, 767, 0, 0]", "mixes tiles of two tile sets"},
+        {"[767, 0, 0, 1]", "mixes tiles of two tile sets"},
+        {"[536871679, 0, 0, 0]", "rotated tile"},  // 767 with the diagonal bit 0x20000000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        TempFolder folder;
+        write_file(folder / "room.tmj",
+                   map_text(two_tile_sets(), std::string(R"("width": 2, "height": 2, "data": )") + c.data));
+        GameData data;
+        try {
+            load_room(folder / "room.tmj", data, {});
+            ADD_FAILURE() << "the map was accepted";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    TempFolder folder;
+    write_file(folder / "room.tmj", map_text("", R"("width": 2, "height": 2, "data": [0, 5, 0, 0])"));
+    GameData data;
+    EXPECT_THROW(load_room(folder / "room.tmj", data, {}), DataError);  // no tile set at all
+}
+
 }  // namespace
 }  // namespace qm
