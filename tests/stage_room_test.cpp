@@ -125,6 +125,17 @@ TEST_F(StageRoomTest, RoomHoldsTheControllersFirstAndBothCollisionLayers) {
     EXPECT_TRUE(picture);
 }
 
+// The Renderer is made at the Framework's depth and switches the palette shader off when the draw
+// reaches it, so everything the stage draws must lie behind the controllers.
+TEST_F(StageRoomTest, ControllersStandInFrontOfEverythingDrawn) {
+    const int front = room->instances[0].depth;
+    for (std::size_t i = 3; i < room->instances.size(); ++i)
+        EXPECT_GT(room->instances[i].depth, front) << room->instances[i].objectName << " #" << i;
+    for (const TileLayer& l : room->tileLayers) EXPECT_GT(l.depth, front) << l.name;
+    // The sinking platform puts itself 10 behind the player, the background lies at 9999.
+    EXPECT_LT(front, room->instances[3].depth - 10);
+}
+
 TEST_F(StageRoomTest, StartIsFlatWithOpenSky) {
     // The player stands at (160, 5600): its feet at 5599 from x - 9 to 640 px on, floor at 0;
     // nothing solid within 160 px over its head (5560) along the way.

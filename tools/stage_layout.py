@@ -38,6 +38,7 @@ ROCK = 7  # also full, the rock beyond the map
 TOP_SOLID = SHAPES
 SIDE_BOTTOM_SOLID = 2 * SHAPES
 
+CONTROLLER_DEPTH = -10000  # in front of every layer the stage draws
 ROWS = 366            # 5856 px: the stage's bottom boundary
 COLUMNS = 1200        # room enough to lay out in; the map is cut to the layout's width
 GROUND = 350          # the start's surface row (y 5600)
@@ -442,14 +443,20 @@ def tileset(name, image, count=1 + 3 * SHAPES):
 def write_map(t, rooms):
     # The controllers come first, in this order; then the level content in the stage's order.
     player = next(m for m in t.marks if m[0] == "Player")
-    objects = [point(1, "Framework", 0, 0), point(2, "Stage", 0, 0), point(3, "Interface", 0, 0),
-               point(4, "Player", player[1], player[2])]
+    # The controllers stand in front of everything drawn: the Renderer, made at the Framework's
+    # depth, switches the palette shader off when the draw reaches it.
+    controllers = [point(1, "Framework", 0, 0), point(2, "Stage", 0, 0), point(3, "Interface", 0, 0)]
+    objects = [point(4, "Player", player[1], player[2])]
     for mark in t.marks:
         if mark[0] != "Player":
-            objects.append(point(len(objects) + 1, mark[0], mark[1], mark[2], mark[3] if len(mark) > 3 else None))
+            objects.append(point(len(controllers) + len(objects) + 1, mark[0], mark[1], mark[2],
+                                 mark[3] if len(mark) > 3 else None))
     collision_first, terrain_first = 1, 1 + 1 + 3 * SHAPES
     width = t.columns
     layers = [
+        {"id": 5, "name": "Controllers", "type": "objectgroup", "draworder": "index", "opacity": 1,
+         "visible": True, "x": 0, "y": 0, "objects": controllers,
+         "properties": [{"name": "depth", "type": "int", "value": CONTROLLER_DEPTH}]},
         {"id": 1, "name": "Instances", "type": "objectgroup", "draworder": "index", "opacity": 1,
          "visible": True, "x": 0, "y": 0, "objects": objects,
          "properties": [{"name": "depth", "type": "int", "value": 0}]},
@@ -460,7 +467,7 @@ def write_map(t, rooms):
     room = {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
             "renderorder": "right-down", "width": width, "height": ROWS, "tilewidth": 16,
             "tileheight": 16, "infinite": False, "backgroundcolor": "#3060a0",
-            "nextlayerid": 5, "nextobjectid": len(objects) + 1,
+            "nextlayerid": 6, "nextobjectid": len(controllers) + len(objects) + 1,
             "layers": layers,
             "tilesets": [{"firstgid": collision_first, "source": "orvak_collision.tsj"},
                          {"firstgid": terrain_first, "source": "orvak_terrain.tsj"}]}
