@@ -147,15 +147,15 @@ TEST_F(StageRoomTest, StartIsFlatWithOpenSky) {
 
 TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
     // Just inside the circle is free all round. Just outside it (angles counter-clockwise from the
-    // right point, 270 the bottom): FullSolid from the bottom right over the top to the upper
-    // left; the left point and the lower left quarter open (the way in, and out down the shaft);
-    // the TopSolid bridge at the bottom.
+    // right point, 270 the bottom): FullSolid from the bottom right over the top and round the
+    // left point, where rock backs the upper left quarter down to y 5647; the lower left quarter
+    // open (the way in, and out down the shaft); the TopSolid bridge at the bottom.
     constexpr double cx = 2528, cy = 5600;
     struct Arc {
         int from, to;
         bool solid, full;
     };
-    const Arc arcs[] = {{0, 160, true, true}, {165, 250, false, false}, {255, 285, true, false},
+    const Arc arcs[] = {{0, 198, true, true}, {201, 250, false, false}, {255, 285, true, false},
                         {300, 357, true, true}};
     for (const Arc& arc : arcs) {
         for (int deg = arc.from; deg <= arc.to; deg += 3) {
@@ -170,10 +170,14 @@ TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
 
 TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     // The way in, from the end of the run down to the loop's bottom, holds no FullSolid pixel at
-    // the player's height, and nothing at all over the ground left of the shaft: a running jump
-    // there finds nothing to stand on in mid-air.
+    // the player's height. Over the ground left of the shaft the rock behind the loop's upper
+    // left quarter reaches from the roof (y 5488) down to 5647 and no further: a doorway of 48 px
+    // to run in by, and no ledge to stand on in mid-air (its top is the roof's).
     EXPECT_FALSE(any_solid(2400, 5656, 2527, 5695, true));
-    EXPECT_FALSE(any_solid(2400, 5504, 2431, 5695, false));
+    EXPECT_FALSE(any_solid(2400, 5648, 2431, 5695, false));
+    EXPECT_FALSE(any_solid(2400, 5487, 2415, 5695, false));
+    EXPECT_TRUE(any_solid(2416, 5488, 2431, 5647, true));
+    EXPECT_FALSE(any_solid(2416, 5472, 2431, 5487, false));
     // The bridge carries the grounded player from three tiles past the wall face to the loop,
     // whose first column (x 2528) rises 1 px; the 48 px before it are the way down from the loop's
     // left side to the tunnel, so nothing stops a player falling there.
@@ -187,6 +191,38 @@ TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     for (int x = 2500; x <= 2640; x += 7) {
         EXPECT_DOUBLE_EQ(tile_find_v(context, x, 5720, false, LayerA).distance.value(), 32) << x;
         EXPECT_DOUBLE_EQ(tile_find_h(context, x, 5740, true, LayerA).angle.value(), noone) << x;
+    }
+}
+
+TEST_F(StageRoomTest, TheLoopsRoofComesDownInDropsTooShortToKill) {
+    // A fall kills once it reaches 10.5 px a frame: at 0.21875 a frame from a standstill that is
+    // 48 frames and 0.21875 * 48 * 49 / 2 = 257 px, from a jump's top (6.5 ^ 2 / 0.4375 = 97 px
+    // over the ground) 160 px of drop. The roof (y 5488, to x 2655) stands 272 px over the tunnel
+    // floor; a TopSolid shelf at y 5616 runs on from its far end to the low ceiling over the
+    // plateau, whose top carries it on at the same height to x 3231: 128 px below the roof, 144
+    // px above the floor.
+    expect_floor(2432, 2655, 5487, airborne);
+    expect_floor(2656, 3231, 5615, airborne);
+    EXPECT_FALSE(any_solid(2656, 5488, 3231, 5614, false));
+    EXPECT_FALSE(any_solid(2656, 5616, 3071, 5616, true));   // the shelf: jumped through from below
+    EXPECT_FALSE(any_solid(2656, 5632, 2975, 5759, false));  // headroom over the way out of the tunnel
+}
+
+TEST_F(StageRoomTest, TheMoorsSteepDropsCurveIntoTheirFeet) {
+    // The 4:1, 3:1 and 2:1 faces (x 4112, 4368, 4512) end in a concave 32 px curve into a dip two
+    // tiles deep, a 1:1 back up to the moor's floor (y 5760): going back left the floor tilts
+    // gradually from flat to the face, so no floor reading turns by 45 degrees or more between
+    // neighbouring pixels and the player never stands flat against a wall at its foot.
+    SensorContext c = context;
+    for (const int face : {4112, 4368, 4512}) {
+        double last = 360;  // the dip's floor
+        for (int x = face + 47; x >= face + 16; --x) {
+            const SensorResult r = tile_find_v(c, x, 5760, true, LayerA);
+            const double angle = r.angle.value();
+            EXPECT_LT(std::abs(angle - last), 45) << "face " << face << " x " << x << " angle " << angle;
+            last = angle;
+        }
+        EXPECT_LT(last, 300) << "face " << face;  // steep where it meets the face
     }
 }
 

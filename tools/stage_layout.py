@@ -44,6 +44,7 @@ COLUMNS = 1200        # room enough to lay out in; the map is cut to the layout'
 GROUND = 350          # the start's surface row (y 5600)
 
 MIRROR, FLIP = 0x80000000, 0x40000000
+FOOT = "arc concave 32 left"   # the curve at the foot of a steep drop
 
 
 class Terrain:
@@ -168,7 +169,7 @@ class Ground:
         return self
 
 
-def loop(t, g):
+def loop(t, g, backed=False):
     """A loop of radius 96 px where the ground `g` ends: the player runs in over a TopSolid bridge,
     goes round, drops from its far side down the clear shaft left of the bridge onto the curve into
     a tunnel below it, and leaves running right. Leaves `g` on the tunnel floor past the loop and
@@ -187,6 +188,14 @@ def loop(t, g):
     t.family("arc concave 96 left", xw, yb - 7, flip=True)    # upper left quarter
     t.fill(cx + 6, cx + 8, yb - 12, yb)                      # the loop's back
     t.fill(xw, cx + 8, yb - 13, yb - 12)                     # its roof
+    # backed: rock behind the upper left quarter down to 48 px over the bridge row, so its tip
+    # is no thin spike to catch on and the way out falls only from there (a fast round drops
+    # 10 px a frame already), over the doorway the player runs in by
+    if backed:
+        t.fill(xw - 1, xw, yb - 13, yb - 3)
+    # a TopSolid shelf off the roof's far end, level with the top of the low ceiling beyond: a
+    # jump onto the roof comes down in two drops too short to kill, not one of 272 px
+    t.fill(cx + 8, xw + 40, yb - 5, yb - 4, kind=TOP_SOLID)
     g.c, g.s = cx + 8, tunnel
     t.features += [("loop centre (radius 96 px)", cx, yb - 6), ("loop bridge row, wall face column", xw, yb),
                    ("tunnel floor", xw, tunnel)]
@@ -210,7 +219,7 @@ def build(catalog):
 
     # descent into the loop: 6 tiles down at 1:1
     g.down(1, 6).flat(4)
-    tunnel = loop(t, g)
+    tunnel = loop(t, g, backed=True)
 
     # after the loop: open ground at the tunnel's level
     g.flat(16)
@@ -228,9 +237,12 @@ def build(catalog):
     g.flat(4)
     t.features.append(("moor: 1:16, 1:3 and the steep 4:1, 3:1, 2:1 slopes", g.c, base))
     g.up(16, 1).flat(4).down(3, 1).flat(6)
-    g.up(1, 4).flat(4).steep_down(4).flat(6)
-    g.up(2, 3).flat(3).steep_down(3).flat(4)
-    g.up(1, 2).flat(2).steep_down(2).flat(10)
+    # each steep drop ends in a dip: a concave 32 px curve down from its foot, a 1:1 back up; from
+    # the dip's floor the ground turns to the drop's face gradually, so a player going back up
+    # it is never caught in the corner at its foot
+    g.up(1, 4).flat(4).steep_down(4).fall(FOOT, 2).up(1, 2).flat(2)
+    g.up(2, 3).flat(3).steep_down(3).fall(FOOT, 2).up(1, 2)
+    g.up(1, 2).flat(2).steep_down(2).fall(FOOT, 2).up(1, 2).flat(6)
 
     # the fork: TopSolid steps up to the high road, the low road runs on under it
     high = base - 12               # the high road's surface, 192 px over the low road
@@ -333,10 +345,12 @@ def build(catalog):
     loop(t, g)
     g.flat(48)                     # past the tunnel floor the loop lays
 
-    # the ridge: a long rise at 1:16 over rounded humps, then down at 1:4
+    # the ridge: a long rise at 1:16 over humps, then down at 1:4
     t.features.append(("the ridge: 1:16 up over humps, 1:4 down", g.c, g.s))
-    g.up(16, 1).flat(2).up(2, 1).flat(3).fall("arc convex 32 left", 2).up(16, 1).flat(2)
-    g.up(2, 1).flat(3).fall("arc convex 32 left", 2).up(16, 2).flat(6)
+    # the humps fall away at 1:1: a rounded edge ends in a wall, and a runner coming off it as fast
+    # as the ridge lets him is caught in the corner at its foot
+    g.up(16, 1).flat(2).up(2, 1).flat(3).down(1, 2).up(16, 1).flat(2)
+    g.up(2, 1).flat(3).down(1, 2).up(16, 2).flat(6)
     g.down(4, 4).flat(8)
     # the marsh: bog holes down to the room's bottom between tussocks that step up a tile each;
     # 144 px and more of air is too wide to run over even at the 11 px a frame the ridge's descent
