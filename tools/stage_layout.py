@@ -274,7 +274,7 @@ def build(catalog):
     t.marks += [("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 32, 14),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 96, 5),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 160, 6)]
-    # a low Bright block pair to hop, then its edge
+    # a low Bright block pair to jump clear over (a block has no top to stand on), then its edge
     t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 10) * 16 + 8, high * 16 - 32, 2),
                 ("yeah_speaking_of_how_far_is_it", (gate + 11) * 16 + 8, high * 16 - 32, 3),
                 ("yeah_speaking_of_how_far_is_it", (gate + 12) * 16 + 8, high * 16 - 32, 1)]
@@ -288,7 +288,8 @@ def build(catalog):
     g.c, g.s = low.c, low.s
 
     # wall blocks on the road: a jumpable edge, a wall too tall to jump with a way through its
-    # dark foot, edges and Normal blocks that are only pictures, and solid pairs to hop
+    # dark foot, edges and Normal blocks that are only pictures, and solid pairs to jump clear over
+    # (a block has no top: nothing here asks the player to stand on one)
     g.flat(6)
     blocks = g.c
     t.features.append(("wall blocks on the road", blocks, g.s))
@@ -301,7 +302,7 @@ def build(catalog):
     block(blocks + 13, 0, 4); block(blocks + 13, 1, 15); block(blocks + 13, 2, 16)
     block(blocks + 22, 0, 0); block(blocks + 23, 0, 9)    # edges that are only a picture
     block(blocks + 30, 0, 10); block(blocks + 31, 0, 11); block(blocks + 32, 0, 12)  # Normal ghosts
-    block(blocks + 40, 0, 17); block(blocks + 41, 0, 18)  # a solid pair to hop
+    block(blocks + 40, 0, 17); block(blocks + 41, 0, 18)  # a solid pair to jump over
     block(blocks + 48, 0)                                  # and a last edge
     g.flat(56)
 
