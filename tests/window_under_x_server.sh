@@ -9,7 +9,7 @@ exe="$1"
 work=$(mktemp -d)
 game="" xvfb=""
 trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-readonly frames=900         # 15 s at 60 frames a second
+readonly frames=1200        # 20 s at 60 frames a second
 readonly stage_room=2
 
 # Xvfb picks a free display itself and writes its number to fd 3.
@@ -46,14 +46,30 @@ capture_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 6
 # How many different byte values the picture's last 64 KiB hold: a drawn stage has many.
 capture_variety() { tail -c 65536 "$1" | od -An -v -tu1 | tr -s ' ' '\n' | sort -u | wc -l; }
 
-sleep 3  # the start-up room's 16 frames and the stage's fade-in
+# The trace reaches its file a few dozen rows at a time; it tells how far the game has come
+# however busy the machine is. $1: the least frame; $2: the least PosX (0: any).
+trace_reached() {
+  awk -F, -v f="$1" -v x="$2" 'NR > 1 && $1 >= f && $2 == 2 && $3 >= x { found = 1; exit } END { exit !found }' \
+    "$work/trace.csv" 2>/dev/null
+}
+wait_for() {
+  for _ in $(seq 300); do
+    trace_reached "$@" && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# Some 100 frames into the stage: the start-up room's 16 frames and the fade-in are over.
+wait_for 140 0 || { echo "the game did not reach the stage"; cat "$work/game.log"; exit 1; }
 capture "$work/before.xwd"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool keydown Right
-sleep 2
+ran=0
+wait_for 0 500 && ran=1
 xdotool keyup Right
-sleep 0.5
 capture "$work/after.xwd"
+[ "$ran" = 1 ] || { echo "the player did not run right while Right was held"; exit 1; }
 
 status=0
 wait "$game" || status=$?
