@@ -313,6 +313,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
         } else if (type == "objectgroup") {
             for (const json& o : field<json>(layer, "objects", file, where)) {
                 PlacedInstance p;
+                if (!o.is_object()) fail(file, where + " holds an object that is no JSON object");
                 p.objectName = o.value("type", o.value("class", std::string{}));
                 const auto it = objectNames.find(p.objectName);
                 if (it == objectNames.end())

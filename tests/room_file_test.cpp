@@ -55,6 +55,9 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
         {"layer depth beyond a whole number",
          R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [{"name": "Things",
              "type": "objectgroup", "objects": [], "properties": [{"name": "depth", "value": -1e300}]}]})"},
+        {"object that is a number",
+         R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [{"name": "Things",
+             "type": "objectgroup", "objects": [5], "properties": [{"name": "depth", "value": 0}]}]})"},
         {"cell beyond 32 bits", map_text("", R"("width": 2, "height": 2, "data": [4294967296, 0, 0, 0])")},
     };
     for (const Case& c : cases) {
