@@ -1,5 +1,5 @@
-// The player's begin step, its whole physics pipeline, on the stage as the game builds it: running
-// at top speed along the start's flat floor, and running round the loop.
+// The player's begin step, its whole physics pipeline, and a whole frame's logic, on the stage as
+// the game builds it: running at top speed along the start's flat floor, and running round the loop.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -49,12 +49,13 @@ struct StageRun : qm::bench::Game {
     void beginStep() { runner->event_perform(player(), qm::EventType::BeginStep); }
 };
 
-// `frames` begin steps from the saved state, over and over.
-void run_from(benchmark::State& state, StageRun& stage, int frames) {
+// `frames` steps from the saved state, over and over.
+template <class Step>
+void run_from(benchmark::State& state, StageRun& stage, int frames, Step step) {
     const Motion start(stage.player());
     int n = 0;
     for (auto _ : state) {
-        stage.beginStep();
+        step();
         if (++n == frames) {
             state.PauseTiming();
             start.restore(stage.player());
@@ -67,15 +68,29 @@ void run_from(benchmark::State& state, StageRun& stage, int frames) {
 // Top speed on the flat floor between x 600 and 1000 (the ground rises after 1100).
 void BM_PlayerBeginStepFlat(benchmark::State& state) {
     StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 600 && p.Gsp >= 6; });
-    run_from(state, stage, 60);
+    run_from(state, stage, 60, [&] { stage.beginStep(); });
 }
 BENCHMARK(BM_PlayerBeginStepFlat);
 
 // From the foot of the loop, round it and out onto the floor beyond.
 void BM_PlayerBeginStepLoop(benchmark::State& state) {
     StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 2420; });
-    run_from(state, stage, 120);
+    run_from(state, stage, 120, [&] { stage.beginStep(); });
 }
 BENCHMARK(BM_PlayerBeginStepLoop);
+
+// A whole frame's logic (every object's begin step, step and end step, no drawing) at the same
+// places: the budget the game's logic keeps.
+void BM_StageLogicFlat(benchmark::State& state) {
+    StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 600 && p.Gsp >= 6; });
+    run_from(state, stage, 60, [&] { stage.runner->runStepPhases(); });
+}
+BENCHMARK(BM_StageLogicFlat);
+
+void BM_StageLogicLoop(benchmark::State& state) {
+    StageRun stage([](const qm::Player& p) { return p.Grounded && p.PosX > 2420; });
+    run_from(state, stage, 120, [&] { stage.runner->runStepPhases(); });
+}
+BENCHMARK(BM_StageLogicLoop);
 
 }  // namespace

@@ -65,6 +65,18 @@ void Runner::startGame() {
     sweepDestroyed();
 }
 
+void Runner::runStepPhases() {
+    for (auto& inst : instances_) {
+        if (inst->active_ && !inst->destroyed_) {
+            inst->xprevious = inst->x;
+            inst->yprevious = inst->y;
+        }
+    }
+    runStepPhase(EventType::BeginStep, &Instance::beginStep);
+    runStepPhase(EventType::Step, &Instance::step);
+    runStepPhase(EventType::EndStep, &Instance::endStep);
+}
+
 bool Runner::runFrame() {
     if (ended_) return false;
     ++frame_;
@@ -73,16 +85,7 @@ bool Runner::runFrame() {
         ended_ = true;
         return false;
     }
-    for (auto& inst : instances_) {
-        if (inst->active_ && !inst->destroyed_) {
-            inst->xprevious = inst->x;
-            inst->yprevious = inst->y;
-        }
-    }
-
-    runStepPhase(EventType::BeginStep, &Instance::beginStep);
-    runStepPhase(EventType::Step, &Instance::step);
-    runStepPhase(EventType::EndStep, &Instance::endStep);
+    runStepPhases();
     for (auto& inst : instances_)  // the runner's own image advance; the game keeps speeds at 0
         if (inst->active_ && !inst->destroyed_ && inst->image_speed.value() != 0.0)
             inst->image_index += inst->image_speed;

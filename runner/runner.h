@@ -86,6 +86,9 @@ public:
     void startGame();
     // Runs one frame. Returns false once the game has ended.
     bool runFrame();
+    // A frame's logic alone: xprevious/yprevious, then begin step, step and end step (no input
+    // read, no drawing). runFrame runs it; benchmarks time it apart from the drawing.
+    void runStepPhases();
     // Called after every frame's last event, before a requested room change is carried out.
     void addFrameObserver(std::function<void(Runner&)> observer);
 
