@@ -49,10 +49,9 @@ std::string number_text(Real n) {
     return buf;
 }
 
-std::vector<float> rows_of(const std::array<Real, kColourSlots>& rows) {
-    std::vector<float> out;
-    out.reserve(rows.size());
-    for (Real r : rows) out.push_back(static_cast<float>(r.value()));
+std::array<float, kColourSlots> rows_of(const std::array<Real, kColourSlots>& rows) {
+    std::array<float, kColourSlots> out{};
+    for (std::size_t i = 0; i < rows.size(); ++i) out[i] = static_cast<float>(rows[i].value());
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "runner/shader.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace qm {
 
@@ -43,7 +45,14 @@ Uniform* at(int handle) {
     return handle >= 0 && handle < static_cast<int>(t.size()) ? &t[static_cast<std::size_t>(handle)] : nullptr;
 }
 
-void changed(const Uniform& u) { ++g_versions[static_cast<std::size_t>(u.shader)]; }
+// Takes the values; the shader's version grows only when they differ from what it held, so a
+// value sent again every frame costs the drawing code nothing.
+template <class It>
+void set_values(Uniform& u, It first, It last) {
+    if (std::equal(u.values.begin(), u.values.end(), first, last)) return;
+    u.values.assign(first, last);
+    ++g_versions[static_cast<std::size_t>(u.shader)];
+}
 
 }  // namespace
 
@@ -55,28 +64,24 @@ void shader_reset() { g_current = kNoShader; }
 int shader_current() { return g_current; }
 
 void shader_set_uniform_f(int handle, std::initializer_list<float> values) {
-    if (Uniform* u = at(handle); u && !u->sampler) {
-        u->values.assign(values);
-        changed(*u);
-    }
+    if (Uniform* u = at(handle); u && !u->sampler) set_values(*u, values.begin(), values.end());
 }
 void shader_set_uniform_i(int handle, std::initializer_list<int> values) {
     if (Uniform* u = at(handle); u && !u->sampler) {
+        const auto asFloat = [](int v) { return static_cast<float>(v); };
+        if (std::ranges::equal(u->values, values, {}, {}, asFloat)) return;
         u->values.clear();
-        for (int v : values) u->values.push_back(static_cast<float>(v));
-        changed(*u);
+        std::ranges::transform(values, std::back_inserter(u->values), asFloat);
+        ++g_versions[static_cast<std::size_t>(u->shader)];
     }
 }
-void shader_set_uniform_f_array(int handle, const std::vector<float>& values) {
-    if (Uniform* u = at(handle); u && !u->sampler) {
-        u->values = values;
-        changed(*u);
-    }
+void shader_set_uniform_f_array(int handle, std::span<const float> values) {
+    if (Uniform* u = at(handle); u && !u->sampler) set_values(*u, values.begin(), values.end());
 }
 void texture_set_stage(int sampler, int texture) {
     if (Uniform* u = at(sampler); u && u->sampler) {
-        u->values.assign({static_cast<float>(texture)});
-        changed(*u);
+        const float value = static_cast<float>(texture);
+        set_values(*u, &value, &value + 1);
     }
 }
 

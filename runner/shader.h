@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,7 @@ int shader_current();
 
 void shader_set_uniform_f(int handle, std::initializer_list<float> values);
 void shader_set_uniform_i(int handle, std::initializer_list<int> values);
-void shader_set_uniform_f_array(int handle, const std::vector<float>& values);
+void shader_set_uniform_f_array(int handle, std::span<const float> values);
 // Binds a texture to a sampler.
 void texture_set_stage(int sampler, int texture);
 
