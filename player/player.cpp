@@ -119,7 +119,6 @@ void Player::PlayerStartup() {
     // The history starts at the placed position, not at the box centre.
     RecordedPosX.assign(kHistoryLength, x);
     RecordedPosY.assign(kHistoryLength, y);
-    historyDestroyed = false;
 }
 
 bool Player::PlayerProcess() {
@@ -146,7 +145,7 @@ void Player::PlayerPosition() {
     PosX += Xsp;
     PosY += Ysp;
     if (!Grounded) Ysp += Grv;
-    if (historyDestroyed) return;
+    if (RecordedPosX.empty()) return;  // destroyed by PlayerEnd
     RecordedPosX.pop_back();
     RecordedPosY.pop_back();
     RecordedPosX.push_front(PosX);
@@ -156,7 +155,6 @@ void Player::PlayerPosition() {
 void Player::PlayerEnd() {
     RecordedPosX.clear();
     RecordedPosY.clear();
-    historyDestroyed = true;
 }
 
 }  // namespace qm

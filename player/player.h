@@ -91,9 +91,8 @@ public:
     // [BodyBox, WideBox]; empty until the first PlayerHitboxUpdate.
     std::vector<HitboxRect> HitboxData;
 
-    // --- PositionHistory: entry 0 the newest; destroyed by PlayerEnd -------------------------------
+    // --- PositionHistory: entry 0 the newest; emptied by PlayerEnd, then no longer written ---------
     std::deque<Real> RecordedPosX, RecordedPosY;
-    bool historyDestroyed = false;  // RecordedPosX and RecordedPosY read -1 after PlayerEnd
 
     // Bound afresh by PlayerBalance each time it runs its test.
     std::function<void()> PlayerBalanceLeft, PlayerBalanceRight;

@@ -195,7 +195,6 @@ TEST(PlayerEnd, TheHistoryIsGoneAtRoomEnd) {
     PlayerWorld w(kOpen, 100, 50);
     Player& p = w.player();
     p.PlayerEnd();
-    EXPECT_TRUE(p.historyDestroyed);
     EXPECT_TRUE(p.RecordedPosX.empty());
     w.frame();  // moving on records nothing and does not fail
     EXPECT_TRUE(p.RecordedPosY.empty());
