@@ -18,23 +18,26 @@ already reaches the arena is left as it is, and so is the file, to the byte.
 
 A run fails when the player dies, when the room is no longer the stage, or when the player is
 stuck: from the stage's first frame on, its best PosX so far grows by less than 8 px over 120
-frames; a stuck player fails at the first of those frames, where it came to the wall, so that
-the jumps tried are the ones on the way to it. At a failure at frame F the run-in keeps its lines
-before the window's start S (120 frames before F, but after any jump the tool chose already),
-holds Right from S and tries a jump at every frame of the window: A pressed with Right, held 24
-frames (then 8, then 2, then the same over a window of 240 frames) until one gets the player past
-F and further right. Each is played on to F + 900 and scored: the arena reached first, then no
-failure by then, then the best PosX (the later failure last: a run that only comes to the next
-wall later is no better). Of the jumps that score as well as the best, within a tile, the middle
-of the longest run of neighbouring frames is taken, since a jump that works a frame sooner or
-later too survives a small change. The replay's own lines after F are tried behind each jump
-first: where a jump brings the player back onto their timing (a jump went missing, the layout
-changed just there) and they carry it to F + 900 they are kept. The game runs in a temporary
-folder each time, with a save folder of its own, --jobs runs at a time (the cores less one).
+frames; a stuck player fails at the first of those frames, where it came to the wall, so that the
+jumps tried are the ones on the way to it. At a failure at frame F the run-in keeps its lines
+before the window's start S (120 frames before F, but after any jump the tool chose already), holds
+Right from S and tries a jump at every frame of the window: A pressed with Right, held 24 frames
+(then 8, then 2, then the same over a window of 240 frames) until one gets the player past F and
+onto ground further right. Each is played on to F + 900 and judged: the arena reached first, then
+no failure by then, then how far right the player stood on the ground (a jump into a wall's face or
+far over a row of planks is no way on) and how soon: the runs that stand within a tile of the
+furthest and get there within 8 frames of the soonest do as well as the best (a run that only comes
+to the next wall later is no better). Of those the middle of the longest run of neighbouring frames
+is taken, since a jump that works a frame sooner or later too survives a small change. The replay's
+own lines after F are tried behind each jump first: where a jump brings the player back onto their
+timing (a jump went missing, the layout changed just there) and they carry it to F + 900 they are
+kept. The game runs in a temporary folder each time, with a save folder of its own, --jobs runs at
+a time (the cores less one).
 
 When no jump in the window gets past the failure the tool says where the player was and what
-failed, and writes nothing; a designer then shapes the place so a jump clears it, or writes the
-lines by hand.
+failed, and writes nothing. The run holds Right all the way: a place that asks the player to slow
+down or to chain jumps before it gets any further right (shelves up a face) is one to shape so a
+running jump clears it, or to write by hand.
 """
 import argparse
 import concurrent.futures
@@ -55,7 +58,8 @@ STALL_PX = 8
 WINDOWS = (120, 240)    # how far before a failure a jump is looked for, the narrow window first
 HOLDS = (24, 8, 2)      # how long A is held, in the order tried
 LOOK_AHEAD = 900        # how far past the failure a jump is played to score it
-SAME_PROGRESS_PX = 16   # a jump whose best PosX is within a tile of the best one scores as well
+SAME_PROGRESS_PX = 16   # a jump that gets the player within a tile of the best one does as well,
+SAME_PROGRESS_FRAMES = 8  # and one that gets there within these frames of the soonest
 MAX_FRAMES = 100000     # the longest run-in played (a stuck player fails long before)
 KEYS = ("Up", "Down", "Left", "Right", "A", "B", "C", "Mode", "Start") + tuple(f"F{n}" for n in range(1, 11)) + (
     "Escape",)  # what an input script may hold
@@ -203,24 +207,28 @@ class Failure:
 class Outcome:
     arena: int = None         # the frame the arena took the camera
     failure: Failure = None
-    best_x: float = -math.inf
+    ground_x: float = -math.inf  # the furthest right the player stood on the ground
+    ground_at: int = 0        # the frame it first stood there
     last: int = 0             # the last frame watched
 
     @property
     def decided(self):
         return self.arena is not None or self.failure is not None
 
-    def score(self):
-        """Better is greater: the arena reached, then the look-ahead survived, then the player
-        furthest right, then the later failure."""
-        return (self.arena is not None, self.failure is None, self.best_x,
-                self.failure.frame if self.failure else math.inf)
+    def rank(self):
+        """Better is greater: the arena reached, then the look-ahead survived."""
+        return (self.arena is not None, self.failure is None)
+
+    def when(self):
+        """When a run got as far as it did: the arena, or the ground it stood on furthest right
+        (a run that survived the look-ahead is as quick as it is far)."""
+        return self.arena if self.arena is not None else self.ground_at if self.failure else 0
 
 
 class Watch:
     """Reads a run's trace row by row and says when it has reached the arena or failed."""
 
-    COLUMNS = ("frame", "room", "PosX", "PosY", "Death", "CameraTarget")
+    COLUMNS = ("frame", "room", "PosX", "PosY", "Grounded", "Death", "CameraTarget")
 
     def __init__(self, header):
         names = header.strip().split(",")
@@ -230,6 +238,7 @@ class Watch:
         self.at = {c: names.index(c) for c in self.COLUMNS}
         self.on_stage = False
         self.bests = []  # the best PosX so far at each frame from the stage's first one
+        self.ground_x, self.ground_at = -math.inf, 0
         self.frame = 0
 
     def row(self, line):
@@ -242,21 +251,28 @@ class Watch:
             self.on_stage = True
         x = float(f[self.at["PosX"]]) if f[self.at["PosX"]] else math.nan
         y = float(f[self.at["PosY"]]) if f[self.at["PosY"]] else math.nan
-        fail = lambda what: Outcome(failure=Failure(self.frame, what, x, y), best_x=self.best(), last=self.frame)
         if room != STAGE_ROOM:
-            return fail(f"left the stage for room {room}")
+            return self.failed(self.frame, f"left the stage for room {room}", x, y)
         if f[self.at["Death"]] not in ("", "0"):
-            return fail("died")
+            return self.failed(self.frame, "died", x, y)
         self.bests.append(max(self.best(), x) if not math.isnan(x) else self.best())
+        if f[self.at["Grounded"]] == "1" and x > self.ground_x:
+            self.ground_x, self.ground_at = x, self.frame
         target = f[self.at["CameraTarget"]]
         if target and float(target) == ARENA_TRIGGER:
-            return Outcome(arena=self.frame, best_x=self.best(), last=self.frame)
+            return self.outcome(arena=self.frame)
         if len(self.bests) > STALL_FRAMES and self.bests[-1] - self.bests[-1 - STALL_FRAMES] < STALL_PX:
             # The player got stuck where those frames began: the jumps to try come before that.
-            return Outcome(failure=Failure(self.frame - STALL_FRAMES, f"is stuck: its best PosX grows by less "
-                                           f"than {STALL_PX} px in the next {STALL_FRAMES} frames", x, y),
-                           best_x=self.best(), last=self.frame)
+            return self.failed(self.frame - STALL_FRAMES, f"is stuck: its best PosX grows by less than "
+                               f"{STALL_PX} px in the next {STALL_FRAMES} frames", x, y)
         return None
+
+    def failed(self, frame, what, x, y):
+        return self.outcome(failure=Failure(frame, what, x, y))
+
+    def outcome(self, **how):
+        """How the run went up to this frame: survived, or as `how` says."""
+        return Outcome(ground_x=self.ground_x, ground_at=self.ground_at, last=self.frame, **how)
 
     def best(self):
         return self.bests[-1] if self.bests else -math.inf
@@ -306,20 +322,30 @@ class Game:
                 said = (scratch / "stderr.txt").read_text(errors="replace").strip()
                 raise ReplayError(f"{self.exe} stopped at frame {watch.frame if watch else 0} "
                                   f"(exit status {status}): {said or 'it said nothing'}")
-            return Outcome(best_x=watch.best(), last=watch.frame)
+            return watch.outcome()
 
 
 # --- The search -------------------------------------------------------------------------------
 
 def gets_past(outcome, failed):
     """Whether a run gets the player past the failure of the run `failed`: not failing there,
-    and further right than it got."""
+    and standing further right than it stood (a jump into a wall's face or over a pit is no
+    way on until the player lands beyond)."""
     later = outcome.arena is not None or outcome.failure is None or outcome.failure.frame > failed.failure.frame
-    return later and outcome.best_x >= failed.best_x + STALL_PX
+    return later and outcome.ground_x >= failed.ground_x + STALL_PX
 
 
-def scores_as_well(score, best):
-    return score[:2] == best[:2] and best[2] - score[2] <= SAME_PROGRESS_PX
+def as_good_as_the_best(results):
+    """The runs as good as the best: of the best rank; unless they reached the arena, standing
+    within a tile of the furthest right; unless they survived, getting there within a few frames
+    of the soonest."""
+    top = max(r.rank() for r in results.values())
+    best = {j: r for j, r in results.items() if r.rank() == top}
+    if not top[0]:
+        far = max(r.ground_x for r in best.values())
+        best = {j: r for j, r in best.items() if r.ground_x >= far - SAME_PROGRESS_PX}
+    soon = min(r.when() for r in best.values())
+    return {j: r for j, r in best.items() if r.when() <= soon + SAME_PROGRESS_FRAMES}
 
 
 def middle_of_longest_run(frames):
@@ -400,8 +426,7 @@ class Search:
         f = failed.failure
         raise ReplayError(
             f"no jump in frames {max(floor, fail - WINDOWS[-1])}-{fail - 1} (A held "
-            f"{', '.join(map(str, HOLDS))} frames) gets the player past frame {fail}, where it "
-            f"{f.what} (PosX {f.x:.1f}, PosY {f.y:.1f})")
+            f"{', '.join(map(str, HOLDS))} frames) gets the player past frame {fail}, where it {f.what} (PosX {f.x:.1f}, PosY {f.y:.1f})")
 
     def jump(self, base, j, hold):
         events = [e for e in base if e.frame < j]
@@ -431,18 +456,18 @@ class Search:
         return plain[self.choose(passing, start, fail, hold, "")], []
 
     def choose(self, results, start, fail, hold, how):
-        best = max(r.score() for r in results.values())
-        equal = [j for j, r in results.items() if scores_as_well(r.score(), best)]
+        equal = as_good_as_the_best(results)
         j, run = middle_of_longest_run(equal)
-        if best[0]:
-            fate = "reaches the arena"
-        elif best[1]:
+        best = equal[j]
+        if best.arena is not None:
+            fate = f"reaches the arena at frame {best.arena}"
+        elif best.failure is None:
             fate = f"runs on to frame {fail + LOOK_AHEAD}"
         else:
-            fate = f"gets to PosX {best[2]:.0f} and fails at frame {best[3]}"
+            fate = f"stands at PosX {best.ground_x:.0f} at frame {best.ground_at} and fails at frame {best.failure.frame}"
         span = f"{run[0]}-{run[-1]}" if len(run) > 1 else f"{run[0]}"
         self.say(f"  jumps at {start}-{fail - 1} held {hold}{how}: {len(results)} get past frame {fail}, "
-                 f"the best {fate}; chosen {j}, the middle of {span}")
+                 f"chosen {j}, which {fate}: the middle of {span}")
         return j
 
 
