@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TraceTable;
 
-constexpr int kFrames = 22650;
+constexpr int kFrames = 26364;
 constexpr int kBeforeWords = kFrames - 200;
 constexpr int kStageRoom = 2;
 constexpr double kArenaTrigger = 11;       // the object the camera follows once the arena is locked

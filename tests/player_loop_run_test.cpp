@@ -2,8 +2,8 @@
 // loop, up its right side, over its top upside down and down its left side, never leaving the
 // ground, then down the wall face into the tunnel and on along the flat floor beyond.
 //
-// Layout facts (tools/stage_layout.py prints them): the loop's centre is (2528, 5600) with radius
-// 96, so it spans x 2432 .. 2624 and y 5504 .. 5696 (the bridge row, y 5696, is its floor); the
+// Layout facts (tools/stage_layout.py prints them): the loop's centre is (2528, 5536) with radius
+// 96, so it spans x 2432 .. 2624 and y 5440 .. 5632 (the bridge row, y 5632, is its floor); the
 // wall face under its left side is x 2432; the tunnel floor beyond it is y 5760, so a standing
 // player on it has PosY 5760 - 19 - 1 = 5740 up to the next pixel; the 48 px wall to push stands
 // at x 2976. Going round, the surface turns from the floor (360) through the right wall (90), the

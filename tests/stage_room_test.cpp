@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collision/tile_pairs.h"
@@ -148,9 +149,9 @@ TEST_F(StageRoomTest, StartIsFlatWithOpenSky) {
 TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
     // Just inside the circle is free all round. Just outside it (angles counter-clockwise from the
     // right point, 270 the bottom): FullSolid from the bottom right over the top and round the
-    // left point, where rock backs the upper left quarter down to y 5647; the lower left quarter
+    // left point, where rock backs the upper left quarter down to y 5583; the lower left quarter
     // open (the way in, and out down the shaft); the TopSolid bridge at the bottom.
-    constexpr double cx = 2528, cy = 5600;
+    constexpr double cx = 2528, cy = 5536;
     struct Arc {
         int from, to;
         bool solid, full;
@@ -171,40 +172,59 @@ TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
 TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     // The way in, from the end of the run down to the loop's bottom, holds no FullSolid pixel at
     // the player's height. Over the ground left of the shaft the rock behind the loop's upper
-    // left quarter reaches from the roof (y 5488) down to 5647 and no further: a doorway of 48 px
+    // left quarter reaches from the roof (y 5424) down to 5583 and no further: a doorway of 48 px
     // to run in by, and no ledge to stand on in mid-air (its top is the roof's).
-    EXPECT_FALSE(any_solid(2400, 5656, 2527, 5695, true));
-    EXPECT_FALSE(any_solid(2400, 5648, 2431, 5695, false));
-    EXPECT_FALSE(any_solid(2400, 5487, 2415, 5695, false));
-    EXPECT_TRUE(any_solid(2416, 5488, 2431, 5647, true));
-    EXPECT_FALSE(any_solid(2416, 5472, 2431, 5487, false));
+    EXPECT_FALSE(any_solid(2400, 5592, 2527, 5631, true));
+    EXPECT_FALSE(any_solid(2400, 5584, 2431, 5631, false));
+    EXPECT_FALSE(any_solid(2400, 5423, 2415, 5631, false));
+    EXPECT_TRUE(any_solid(2416, 5424, 2431, 5583, true));
+    EXPECT_FALSE(any_solid(2416, 5408, 2431, 5423, false));
     // The bridge carries the grounded player from three tiles past the wall face to the loop,
     // whose first column (x 2528) rises 1 px; the 48 px before it are the way down from the loop's
     // left side to the tunnel, so nothing stops a player falling there.
-    expect_floor(2480, 2527, 5695, onFloor);
-    EXPECT_FALSE(any_solid(2432, 5600, 2479, 5695, false));
-    // The tunnel under the bridge is clear, with a floor at 5760.
-    EXPECT_FALSE(any_solid(2500, 5712, 2660, 5759, false));
-    expect_floor(2500, 2660, 5759, onFloor);
-    // The player on the tunnel floor sees no ceiling (the bridge is TopSolid: a miss) and no wall
-    // (only empty tiles ahead: no shape).
-    for (int x = 2500; x <= 2640; x += 7) {
-        EXPECT_DOUBLE_EQ(tile_find_v(context, x, 5720, false, LayerA).distance.value(), 32) << x;
-        EXPECT_DOUBLE_EQ(tile_find_h(context, x, 5740, true, LayerA).angle.value(), noone) << x;
+    expect_floor(2480, 2527, 5631, onFloor);
+    EXPECT_FALSE(any_solid(2432, 5536, 2479, 5631, false));
+    // The way down curves from the wall face (x 2432, y 5632) to the tunnel floor (5760) on a
+    // circle of radius 128 px about (2560, 5632). A player falling off the wall stands 19 px out
+    // from it, so its left floor sensor reads x 2442 +- 3: there the circle is 3.1 tiles down and
+    // its tile (2432..2447, 5680..5695) holds the stretch from x 2441 to 2448, whose tangent at the
+    // middle is (128 - 12.9) / 55 = 2.1: about 64 degrees, steeper than the 60 a landing turns
+    // into a slide at, so a fall of any speed onto it does not kill.
+    SensorContext falling = context;
+    falling.caller = airborne;
+    for (int x = 2439; x <= 2445; ++x) {
+        const double angle = tile_find_v(falling, x, 5640, true, LayerA).angle.value();
+        EXPECT_GT(angle, 270) << "x " << x;
+        EXPECT_LT(angle, 300) << "x " << x;
     }
+    // The tunnel past the curve is clear, with a floor at 5760.
+    EXPECT_FALSE(any_solid(2560, 5648, 2660, 5759, false));
+    expect_floor(2560, 2660, 5759, onFloor);
+    // The player on the tunnel floor meets no wall (only empty tiles ahead: no shape); the bridge
+    // is 112 px over its feet.
+    for (int x = 2560; x <= 2640; x += 7)
+        EXPECT_DOUBLE_EQ(tile_find_h(context, x, 5740, true, LayerA).angle.value(), noone) << x;
 }
 
 TEST_F(StageRoomTest, TheLoopsRoofComesDownInDropsTooShortToKill) {
     // A fall kills once it reaches 10.5 px a frame: at 0.21875 a frame from a standstill that is
-    // 48 frames and 0.21875 * 48 * 49 / 2 = 257 px, from a jump's top (6.5 ^ 2 / 0.4375 = 97 px
-    // over the ground) 160 px of drop. The roof (y 5488, to x 2655) stands 272 px over the tunnel
-    // floor; a TopSolid shelf at y 5616 runs on from its far end to the low ceiling over the
-    // plateau, whose top carries it on at the same height to x 3231: 128 px below the roof, 144
-    // px above the floor.
-    expect_floor(2432, 2655, 5487, airborne);
-    expect_floor(2656, 3231, 5615, airborne);
-    EXPECT_FALSE(any_solid(2656, 5488, 3231, 5614, false));
-    EXPECT_FALSE(any_solid(2656, 5616, 3071, 5616, true));   // the shelf: jumped through from below
+    // 48 frames and 0.21875 * 48 * 49 / 2 = 257 px; a jump (6.5 px a frame) rises 6.5 ^ 2 /
+    // 0.4375 = 97 px in 29.7 frames, so from its top 160 px of drop. The roof (y 5424, x 2416 to
+    // 2655) stands 336 px over the tunnel floor. Off its far end a TopSolid shelf at 5568 (144 px
+    // down) reaches to x 3135: a jump off the roof's end at top speed (6 px a frame) comes down
+    // 241 px from its top in 47 frames, 77 in all, 460 px on, to x 3115. Under it a second at
+    // 5616 (48 px lower, 144 px over the floor), carried on by the low ceiling's top over the
+    // plateau, reaches to x 3551: a jump off the upper one's end comes down to it 145 px from its
+    // top in 36 frames, 66 in all, 397 px on, to x 3532.
+    expect_floor(2416, 2655, 5423, airborne);
+    expect_floor(2656, 3135, 5567, airborne);
+    expect_floor(2656, 3551, 5615, airborne);
+    EXPECT_FALSE(any_solid(2656, 5424, 3551, 5566, false));
+    EXPECT_FALSE(any_solid(2656, 5584, 3551, 5614, false));
+    EXPECT_FALSE(any_solid(3136, 5568, 3551, 5583, false));
+    EXPECT_FALSE(any_solid(2656, 5568, 3135, 5568, true));   // the shelves: jumped through from below
+    EXPECT_FALSE(any_solid(2656, 5616, 3071, 5616, true));
+    EXPECT_FALSE(any_solid(3232, 5616, 3551, 5616, true));
     EXPECT_FALSE(any_solid(2656, 5632, 2975, 5759, false));  // headroom over the way out of the tunnel
 }
 
@@ -345,6 +365,47 @@ TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
     }
 }
 
+// The highlands' two crossings: air down to the room's bottom between planks (TopSolid, jumped
+// onto from below) and, in the gorge, a sinking platform (64 px, its top 10 px over its y). A
+// landing catches a player less than 16 px below a top, and falling k frames drops
+// 0.109375 k (k + 1) px: at top speed, 6 px a frame, 96 px of air are 16 frames and 30 px, so
+// every span takes a jump.
+TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
+    struct Crossing {
+        const char* name;
+        int surface;
+        std::vector<std::pair<int, int>> air, planks;  // x ranges, edges included
+    };
+    const Crossing crossings[] = {
+        {"the gorge", 5120, {{20560, 20687}, {20752, 20847}, {20912, 21007}, {21072, 21199}},
+         {{20688, 20751}, {21008, 21071}}},
+        {"the stepping stones", 5408,
+         {{26928, 27039}, {27088, 27199}, {27248, 27359}, {27408, 27519}, {27568, 27679}},
+         {{27040, 27087}, {27200, 27247}, {27360, 27407}, {27520, 27567}}},
+    };
+    for (const Crossing& c : crossings) {
+        EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
+        EXPECT_TRUE(tile_check(context.terrain, c.air.back().second + 1, c.surface, true, LayerA)) << c.name;
+        for (const auto& [left, right] : c.air) {
+            EXPECT_FALSE(any_solid(left, c.surface - 16, right, 5855, false)) << c.name << " at " << left;
+            EXPECT_GE(right - left + 1, 96) << c.name << " at " << left;
+        }
+        for (const auto& [left, right] : c.planks) {
+            expect_floor(left, right, c.surface - 1, airborne);
+            EXPECT_FALSE(any_solid(left, c.surface, right, c.surface, true)) << c.name << " at " << left;
+            EXPECT_FALSE(any_solid(left, c.surface + 16, right, 5855, false)) << c.name << " at " << left;
+        }
+    }
+    // The gorge's sinking platform fills the air between its planks but for 96 px either side.
+    bool found = false;
+    for (const PlacedInstance* p : placed(*room, "im_exhausted_as_it_is"))
+        if (p->x.value() == 20880) {
+            found = true;
+            EXPECT_DOUBLE_EQ(p->y.value() - 10, 5120);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
     const auto blocks = placed(*room, "yeah_speaking_of_how_far_is_it");
     std::vector<int> uses(19, 0);
@@ -373,8 +434,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    expect_floor(16688, 17455, 5375, onFloor);
-    EXPECT_FALSE(any_solid(16688, 5050, 17455, 5375, false));
+    // The arena's floor, y 5344, from x 30624 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(30624, 31391, 5343, onFloor);
+    EXPECT_FALSE(any_solid(30624, 5019, 31391, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
@@ -382,13 +444,13 @@ TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
     // The arena locks 160 px either side of the trigger: floor all the way, and the boss inside,
     // standing: its hitbox's bottom (y + 19.5) on the floor's top row.
     const double tx = trigger[0]->x.value();
-    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5375, onFloor);
+    expect_floor(static_cast<int>(tx) - 160, static_cast<int>(tx) + 159, 5343, onFloor);
     EXPECT_GT(boss[0]->x.value(), tx - 160 + 16);
     EXPECT_LT(boss[0]->x.value(), tx + 160 - 16);
-    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5376);
-    // A player standing on the floor (PosY 5356) is inside the trigger box (y +- 112).
-    EXPECT_LE(trigger[0]->y.value() - 112, 5356);
-    EXPECT_GE(trigger[0]->y.value() + 111, 5356);
+    EXPECT_DOUBLE_EQ(boss[0]->y.value() + 20, 5344);
+    // A player standing on the floor (PosY 5324) is inside the trigger box (y +- 112).
+    EXPECT_LE(trigger[0]->y.value() - 112, 5324);
+    EXPECT_GE(trigger[0]->y.value() + 111, 5324);
 }
 
 TEST(StageRoomRun, LoadsTheCollisionDataSetWithoutComplaint) {

@@ -139,7 +139,10 @@ TEST_F(TerrainPicture, GrassReachingATilesFootGoesOnBelow) {
         for (int column = 0; column < map.columns; ++column) {
             const qm::TileData above = map.get(column, row), below = map.get(column, row + 1);
             const qm::TileData shape = collision.map.get(column, row), ground = collision.map.get(column, row + 1);
-            if (!is_shape(shape) || qm::tile_get_index(ground) == 0 || kind_of(ground) != FullSolid) continue;
+            // Over full ground only: a steep arc's tiles under one another are one painting, whose
+            // band turns to the side's where the surface stands upright.
+            if (!is_shape(shape) || is_shape(ground) || qm::tile_get_index(ground) == 0 || kind_of(ground) != FullSolid)
+                continue;
             for (int u = 0; u < kTile; ++u) {
                 const bool grassAtFoot =
                     grass.contains(drawn(above, u, kTile - 1)) && grass.contains(drawn(above, u, kTile - 2));

@@ -40,7 +40,7 @@ SIDE_BOTTOM_SOLID = 2 * SHAPES
 
 CONTROLLER_DEPTH = -10000  # in front of every layer the stage draws
 ROWS = 366            # 5856 px: the stage's bottom boundary
-COLUMNS = 1200        # room enough to lay out in; the map is cut to the layout's width
+COLUMNS = 2400        # room enough to lay out in; the map is cut to the layout's width
 GROUND = 350          # the start's surface row (y 5600)
 
 MIRROR, FLIP = 0x80000000, 0x40000000
@@ -176,10 +176,12 @@ def loop(t, g, backed=False):
     gives the tunnel floor's row."""
     yb = g.s                       # the loop's floor row (the bridge row)
     xw = g.c                       # the wall face column: the ground ends here
-    # the ground below the bridge row ends at the wall face; the way out curves down from it
-    tunnel = yb + 4                # the exit floor, 64 px below the bridge
+    # the ground below the bridge row ends at the wall face; the way out curves down from it on a
+    # radius of 128 px, so a player falling off the wall at the doorway lands where the curve is
+    # steeper than 60 degrees, a slide and not a landing, however fast the round was
+    tunnel = yb + 8                # the tunnel floor, 128 px below the bridge
     t.clear(xw, xw + 40, yb, tunnel)                          # the shaft and the tunnel
-    t.family("arc concave 64 left", xw, tunnel - 1)          # down the wall into the tunnel
+    t.family("arc concave 128 left", xw, tunnel - 1)         # down the wall into the tunnel
     t.fill(xw, xw + 60, tunnel)                              # the tunnel floor, and on
     cx = xw + 6                    # the loop's centre column boundary
     t.fill(xw + 3, cx + 8, yb, yb + 1, kind=TOP_SOLID)       # the bridge, clear of the way down
@@ -193,13 +195,105 @@ def loop(t, g, backed=False):
     # 10 px a frame already), over the doorway the player runs in by
     if backed:
         t.fill(xw - 1, xw, yb - 13, yb - 3)
-    # a TopSolid shelf off the roof's far end, level with the top of the low ceiling beyond: a
-    # jump onto the roof comes down in two drops too short to kill, not one of 272 px
-    t.fill(cx + 8, xw + 40, yb - 5, yb - 4, kind=TOP_SOLID)
+    # TopSolid shelves off the roof's far end, so that no jump from the roof or from a shelf drops
+    # more than 160 px from its top (a fall from a jump's top kills past 257 px): an upper one
+    # 144 px under the roof, long enough to catch a jump off the roof's end, and a lower one 48 px
+    # under it and 144 px over the tunnel floor that reaches on past the upper one's end as far as
+    # a jump off that end goes
+    t.fill(cx + 8, xw + 44, yb - 4, yb - 3, kind=TOP_SOLID)
+    t.fill(cx + 8, xw + 70, yb - 1, yb, kind=TOP_SOLID)
     g.c, g.s = cx + 8, tunnel
     t.features += [("loop centre (radius 96 px)", cx, yb - 6), ("loop bridge row, wall face column", xw, yb),
                    ("tunnel floor", xw, tunnel)]
     return tunnel
+
+
+def crossing(t, g, spans, sinking=()):
+    """A gap down to the room's bottom, crossed on TopSolid platforms at the ground's height:
+    `spans` are (air, platform) widths in tiles, the last air before the far side; `sinking`
+    the indexes of the platforms that are sinking platforms instead (64 px, their middle there)."""
+    c = g.c
+    for i, (air, width) in enumerate(spans):
+        c += air
+        if width:
+            if i in sinking:
+                t.marks.append(("im_exhausted_as_it_is", (c + width / 2) * 16, g.s * 16 + 10))
+            else:
+                t.fill(c, c + width, g.s, g.s + 1, kind=TOP_SOLID)
+        c += width
+    g.gap(c - g.c)
+    return g
+
+
+def rounded_drop(g, n):
+    """A rounded ledge n tiles high, its face ending in a dip and a 1:1 back up: a runner who
+    keeps to the face is never caught in the corner at its foot. The dip's curve is 32 px under
+    a ledge of 64 px or less, 64 px under a higher one, down whose face a runner comes too fast to
+    follow the tighter curve."""
+    g.fall(f"arc convex {16 * n} left", n)
+    depth = 2 if n <= 4 else 4
+    return g.fall(f"arc concave {16 * depth} left", depth).up(1, depth)
+
+
+def highlands(t, g):
+    """The long way over the high ground to the arena: each stretch asks something else of the
+    player, and none of its drops is long enough to kill (160 px at most from a jump's top)."""
+    # the scarp: steep faces of 2:1 to 4:1 up onto treads, taken at a run or jumped from a stand
+    t.features.append(("the scarp: steep 2:1, 3:1 and 4:1 faces up", g.c, g.s))
+    g.flat(6)
+    for rise, tread in ((2, 10), (3, 10), (2, 8), (4, 12), (3, 10), (2, 14)):
+        g.steep_up(rise).flat(tread)
+
+    # the tableland: long rolls at 1:16 under open sky, then a low roof to run under
+    t.features.append(("the tableland: 1:16 rolls, a low roof over the flat", g.c, g.s))
+    g.flat(8).down(16, 2).flat(6).up(16, 1).flat(4).down(16, 1).flat(6).up(16, 2).flat(6)
+    roof = g.c
+    g.flat(40)
+    t.fill(roof + 8, roof + 32, g.s - 6, g.s - 4)      # 64 px over the floor: a jump bumps it
+    t.features.append(("the tableland's low roof (64 px of headroom)", roof + 8, g.s - 6))
+
+    # the gorge: down to the room's bottom, crossed on planks and a sinking platform
+    t.features.append(("the gorge: planks and a sinking platform over a gap to the room's bottom", g.c, g.s))
+    crossing(t, g, ((8, 4), (6, 4), (6, 4), (8, 0)), sinking=(1,))
+    g.flat(16)
+
+    # the terraces: rounded ledges down, 64, 96 and 128 px, each onto a tread long enough to
+    # land a jump off the one above
+    t.features.append(("the terraces: rounded ledges of 64, 96 and 128 px down", g.c, g.s))
+    rounded_drop(g, 4).flat(22)
+    rounded_drop(g, 6).flat(26)
+    rounded_drop(g, 8).flat(28)
+
+    # the tors: rounded knolls of 32 to 128 px, each to jump onto (its foot stands upright) and
+    # run off down its far side into a dip; the first dip is a bowl with a lip to hop out over
+    t.features.append(("the tors: rounded knolls of 32, 64, 96 and 128 px", g.c, g.s))
+    g.rise("arc convex 32 right", 2).flat(4).fall("arc convex 32 left", 2).fall(FOOT, 2)
+    g.flat(2).rise("arc concave 32 right", 2).flat(10)
+    for n in (4, 6):
+        g.rise(f"arc convex {16 * n} right", n).flat(4)
+        rounded_drop(g, n).flat(10)
+    g.rise("arc convex 128 right", 8).flat(6)
+    rounded_drop(g, 8).flat(12)
+
+    # the long valley: down and up at 1:16, the fastest running on the stage
+    t.features.append(("the long valley: 1:16 down and up", g.c, g.s))
+    g.down(16, 3).flat(10).up(16, 3).flat(8)
+
+    # the stepping stones: planks over the gap again, farther apart, then a rounded ledge
+    t.features.append(("the stepping stones: planks over a gap to the room's bottom", g.c, g.s))
+    crossing(t, g, ((7, 3), (7, 3), (7, 3), (7, 3), (7, 0)))
+    g.flat(12)
+
+    # the mesa: up 1:2 and then a quarter pipe of 128 px that stands upright at the mesa's edge: a
+    # runner flies up out of it and on over the top, a slow one rolls back and tries again
+    t.features.append(("the mesa: 1:2 and a quarter pipe of 128 px up its side", g.c, g.s))
+    g.flat(4).up(2, 4).flat(6).rise("arc concave 128 right", 8).flat(40)
+    t.features.append(("the mesa's far side: a rounded shoulder of 128 px", g.c, g.s))
+    rounded_drop(g, 8).flat(24).down(2, 4).flat(12)
+
+    # the last run: a 1:16 rise and a 1:2 climb up to the arena's floor
+    t.features.append(("the last run: 1:16 and 1:2 up to the arena", g.c, g.s))
+    g.up(16, 2).flat(6).up(2, 2).flat(8)
 
 
 def build(catalog):
@@ -213,9 +307,9 @@ def build(catalog):
 
     # hills and valleys
     g.up(2, 2).flat(6).down(1, 2).flat(4)
-    g.down(4, 1).flat(3).up(4, 1).flat(4)
-    g.up(8, 1).flat(6).down(8, 1).flat(3)
-    g.up(1, 3).flat(5).down(2, 3).flat(8)
+    g.up(4, 2).flat(4).down(4, 1).flat(2).up(4, 1).flat(2)
+    # the last rise is gentle and well back from the edge: a jump from it lands on the flat
+    g.up(8, 2).flat(22)
 
     # descent into the loop: 6 tiles down at 1:1
     g.down(1, 6).flat(4)
@@ -342,8 +436,8 @@ def build(catalog):
     t.features.append(("the downs: rolling 1:4 and 1:8 ground down to the second loop", g.c, g.s))
     g.up(4, 1).flat(3).down(4, 1).flat(2).up(8, 1).flat(4).down(8, 1).flat(4)
     g.up(4, 2).flat(6).down(2, 2).flat(2)
-    g.down(2, 4).flat(2).down(1, 4).flat(4)
-    loop(t, g)
+    g.flat(10).down(1, 4).flat(4)
+    loop(t, g, backed=True)
     g.flat(48)                     # past the tunnel floor the loop lays
 
     # the ridge: a long rise at 1:16 over humps, then down at 1:4
@@ -368,10 +462,12 @@ def build(catalog):
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
     g.down(1, 4).flat(6).rise("arc concave 64 right", 4).flat(30)
 
-    # the climb to the arena: slopes from the gentlest to 1:1, 256 px in all
-    t.features.append(("climb: 1:8, 1:4, 1:2 and 1:1 slopes up to the arena", g.c, g.s))
+    # the climb to the highlands: slopes from the gentlest to 1:1, 256 px in all
+    t.features.append(("climb: 1:8, 1:4, 1:2 and 1:1 slopes up to the highlands", g.c, g.s))
     g.up(8, 1).flat(2).up(4, 1).flat(2).up(2, 2).flat(2).up(1, 2).flat(4)
     g.up(1, 4).flat(3).up(2, 4).flat(3).up(1, 4).flat(3).up(1, 4).flat(6)
+
+    highlands(t, g)
 
     # boss arena: flat floor over more than a screen, the trigger over its middle, walled at the end
     arena = g.c
