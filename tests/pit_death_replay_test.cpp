@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TraceTable;
 
-constexpr int kFrames = 1400;
+constexpr int kFrames = 1500;
 constexpr int kStageRoom = 2;
 constexpr double kDeathBoundary = 5856;
 constexpr double kViewHeight = 224;

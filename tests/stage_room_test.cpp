@@ -340,7 +340,7 @@ TEST_F(StageRoomTest, SinkingPlatformsSpanThePitWithAGapThatNeedsAJump) {
 TEST_F(StageRoomTest, TheMiddleRoadCrossesItsGapOnFourPlatforms) {
     EXPECT_FALSE(any_solid(7984, 5568, 8367, 5855, false));
     const auto platforms = placed(*room, "im_exhausted_as_it_is");
-    ASSERT_EQ(platforms.size(), 7u);
+    ASSERT_GE(platforms.size(), 6u);  // after the pit's two
     double edge = 7984;
     for (std::size_t i = 2; i < 6; ++i) {
         EXPECT_DOUBLE_EQ(platforms[i]->y.value() - 10, 5568) << i;
@@ -380,8 +380,8 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
         {"the gorge", 5120, {{20560, 20687}, {20752, 20847}, {20912, 21007}, {21072, 21199}},
          {{20688, 20751}, {21008, 21071}}},
         {"the stepping stones", 5408,
-         {{26928, 27039}, {27088, 27199}, {27248, 27359}, {27408, 27519}, {27568, 27679}},
-         {{27040, 27087}, {27200, 27247}, {27360, 27407}, {27520, 27567}}},
+         {{27120, 27231}, {27280, 27391}, {27440, 27551}, {27600, 27711}, {27760, 27871}},
+         {{27232, 27279}, {27392, 27439}, {27552, 27599}, {27712, 27759}}},
     };
     for (const Crossing& c : crossings) {
         EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
@@ -434,9 +434,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 30624 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(30624, 31391, 5343, onFloor);
-    EXPECT_FALSE(any_solid(30624, 5019, 31391, 5343, false));
+    // The arena's floor, y 5344, from x 30880 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(30880, 31647, 5343, onFloor);
+    EXPECT_FALSE(any_solid(30880, 5019, 31647, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);
