@@ -10,19 +10,22 @@ source and is committed (Tiled opens it as it is). ROOMS_DIR, data/rooms if not 
 the map and its tile sets are written.
 
 The stage reads from left to right; positions are in tiles (16 px) unless they say px.
-  start      flat ground, the player's start, 60 tiles of floor and open sky
-  hills      hills and valleys of 1:2, 1:1, 1:4 and 1:8 slopes
-  descent    a 1:1 run down into the loop
+  start      flat ground, the player's start, 64 tiles of floor and open sky
+  hills      hills and valleys of 1:2, 1:1, 1:4 and 1:8 slopes, a gentle rise to the descent
   loop       a full loop of radius 96 px on layer A alone: the player enters over a TopSolid
-             bridge, goes round, comes down the far side into a tunnel below the bridge and
-             leaves it running right (a sideways or upward sensor of the grounded player passes
-             through TopSolid, so the bridge and the thin TopSolid wall above it stop nothing)
+             bridge, goes round, comes down the far side and a curve of 128 px into a tunnel
+             below the bridge and leaves it running right (a sideways or upward sensor of the
+             grounded player passes through TopSolid, so the bridge stops nothing)
   wall       a 3-tile wall to push against; its top is a plateau under a low ceiling (jumps
              bump it) that ends in a ledge to balance on
-  platforms  TopSolid platforms to jump up through, in a staircase
-  pit        a pit down past the room's bottom: falling in kills
-  sinking    a wide pit for the sinking platforms (placed by the level content)
-  blocks     flat ground for the wall blocks (placed by the level content)
+  moor       1:16, 1:3 and the steep 4:1, 3:1 and 2:1 slopes taken downhill
+  fork       TopSolid steps up to a high road over the low road, which dips to the pit and its
+             sinking platforms; the roads meet again on a road of wall blocks
+  heights    a top road over a middle road that crosses a gap on four sinking platforms
+  downs      rolling ground down to a second loop, then a ridge, the marsh's bog holes, a
+             quarter pipe and a climb
+  highlands  the scarp, the tableland, the gorge, the terraces, the tors, the long valley, the
+             stepping stones and the mesa (see highlands())
   arena      the boss arena: flat floor well over one screen wide, walled at the room's end
 """
 import base64
