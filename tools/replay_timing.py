@@ -303,7 +303,7 @@ class Game:
                      "--trace", f"/dev/fd/{write_end}", "--data", str(self.data), "--save-dir", str(scratch / "save")],
                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err, pass_fds=(write_end,))
             os.close(write_end)
-            outcome, watch = None, None
+            outcome, watch, ended = None, None, False
             try:
                 with os.fdopen(read_end, "r") as trace:
                     header = trace.readline()
@@ -312,8 +312,9 @@ class Game:
                         outcome = watch.row(line)
                         if outcome:
                             break
+                    ended = outcome is None  # the trace ran out: the game ends by itself
             finally:
-                if outcome and game.poll() is None:
+                if not ended and game.poll() is None:
                     game.kill()
                 status = game.wait()
             if outcome:
