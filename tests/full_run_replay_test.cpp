@@ -7,11 +7,14 @@
 // The ending's frames (the boss's timeline): its countdown of 10800 runs from the step its death
 // animation ends, a second one of 7200 from the step the player stands still after it, and the
 // words come at its end, some 18000 frames after the sixth hit; the run stops 100 frames or so
-// after them.
+// after them. That timeline starts where the arena takes the camera, the frame the replay's line
+// "# The arena takes the camera at frame N." gives (tools/replay_timing.py moves it with the run).
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +30,22 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TraceTable;
 
-constexpr int kFrames = 26364;
-constexpr int kBeforeWords = kFrames - 200;
+// The run played on from the arena through the ending: it took 26364 frames with the arena at 6579.
+constexpr int kFramesAfterTheArena = 26364 - 6579;
+constexpr int kBeforeWords = 200;  // the picture this many frames before the end has no words yet
 constexpr int kStageRoom = 2;
 constexpr double kArenaTrigger = 11;       // the object the camera follows once the arena is locked
 // The words' light gold, #fff0a0, a fixed slot of the palette (colours keep red in the low byte).
 constexpr Pixel kWordsColour = make_pixel(0xa0f0ff);
+
+// The frame the replay says the arena takes the camera at, 0 when it does not say.
+int arena_frame_of(const fs::path& replay) {
+    const std::string line = "# The arena takes the camera at frame ";
+    std::ifstream in(replay);
+    for (std::string text; std::getline(in, text);)
+        if (text.rfind(line, 0) == 0) return std::atoi(text.c_str() + line.size());
+    return 0;
+}
 
 int count_colour(const Surface& s, Pixel colour) {
     int n = 0;
@@ -46,13 +59,16 @@ TEST(FullRunReplay, FromTheStartThroughTheBossesEnding) {
     const fs::path dir = folder.path();
     const fs::path replay = fs::path(QM_TEST_FIXTURES).parent_path() / "replays" / "full-run.txt";
     ASSERT_TRUE(fs::exists(replay)) << replay;
+    const int arena = arena_frame_of(replay);
+    ASSERT_GT(arena, 0) << replay << " does not say when the arena takes the camera";
+    const int frames = arena + kFramesAfterTheArena;
     const testing::ProgramExit e = testing::run_game(
-        dir, {"--frames", std::to_string(kFrames), "--input", replay.string(), "--trace", (dir / "trace.csv").string(),
-              "--screenshot", (dir / "before.png").string(), "--at", std::to_string(kBeforeWords), "--screenshot",
-              (dir / "end.png").string(), "--at", std::to_string(kFrames)});
+        dir, {"--frames", std::to_string(frames), "--input", replay.string(), "--trace", (dir / "trace.csv").string(),
+              "--screenshot", (dir / "before.png").string(), "--at", std::to_string(frames - kBeforeWords),
+              "--screenshot", (dir / "end.png").string(), "--at", std::to_string(frames)});
     ASSERT_TRUE(e.exited && e.status == 0) << e.err;
     const TraceTable trace(dir / "trace.csv");
-    ASSERT_EQ(trace.size(), static_cast<std::size_t>(kFrames));
+    ASSERT_EQ(trace.size(), static_cast<std::size_t>(frames));
     const std::size_t first = trace.firstFrameIn(kStageRoom);
     ASSERT_GT(first, 0u);
 
@@ -67,6 +83,7 @@ TEST(FullRunReplay, FromTheStartThroughTheBossesEnding) {
     for (std::size_t n = first; n <= trace.size() && !taken; ++n)
         if (trace.frame(n)["CameraTarget"] == kArenaTrigger) taken = n;
     ASSERT_GT(taken, first) << "the player never reached the arena";
+    EXPECT_EQ(taken, static_cast<std::size_t>(arena)) << "the replay says another frame";
     for (std::size_t n = taken; n <= trace.size(); ++n)
         ASSERT_EQ(trace.frame(n)["CameraTarget"], kArenaTrigger) << "frame " << n;
 
