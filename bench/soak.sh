@@ -28,9 +28,14 @@ mkdir -p "$out"
 
 readonly total=216000
 readonly stage_first=17     # the stage's first frame after the start-up room's 16
-readonly arena_wait=3347    # where the replay stands still in the arena
-readonly final_room=24000   # what the last life needs: the whole replay and its ending
-grep -v '^#' "$here/../tests/replays/full-run.txt" | awk 'NF' >"$work/route"
+# The replay's arena line gives where the arena takes the camera; the replay stands still there
+# 482 frames on, and the whole replay with its ending needs 19785 frames from there (and a margin).
+route_file="$here/../tests/replays/full-run.txt"
+arena_frame=$(awk '/^# The arena takes the camera at frame [0-9]+\./ { sub(/\.$/, "", $NF); print $NF; exit }' "$route_file")
+[ -n "$arena_frame" ] || { echo "$route_file: no line saying when the arena takes the camera"; exit 1; }
+readonly arena_wait=$((arena_frame + 482))   # where the replay stands still in the arena
+readonly final_room=$((arena_frame + 19785 + 1350))  # what the last life needs
+grep -v '^#' "$route_file" | awk 'NF' >"$work/route"
 
 # life KIND SUBSEED: the life's input lines, frames counted as in a run from the game's start.
 life() {
@@ -74,7 +79,8 @@ try_life() {
 
 input="$out/input-$seed.txt"
 plan="$out/plan-$seed.txt"
-if [ -s "$input" ] && [ -s "$plan" ]; then
+# An input made before the replay last changed would follow the old route: it is made again.
+if [ -s "$input" ] && [ -s "$plan" ] && [ "$input" -nt "$route_file" ]; then
   echo "seed $seed: the input made before ($input)"
   life_number=$(wc -l <"$plan")
   start=$(awk 'END { print $3 + $4 }' "$plan")

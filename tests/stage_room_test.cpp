@@ -365,11 +365,11 @@ TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
     }
 }
 
-// The highlands' two crossings: air down to the room's bottom between planks (TopSolid, jumped
-// onto from below) and, in the gorge, a sinking platform (64 px, its top 10 px over its y). A
-// landing catches a player less than 16 px below a top, and falling k frames drops
-// 0.109375 k (k + 1) px: at top speed, 6 px a frame, 96 px of air are 16 frames and 30 px, so
-// every span takes a jump.
+// The highlands' crossings: air down to the room's bottom, in the fells' clefts from side to
+// side, elsewhere between planks (TopSolid, jumped onto from below) and, in the gorge, a sinking
+// platform (64 px, its top 10 px over its y). A landing catches a player less than 16 px below a
+// top, and falling k frames drops 0.109375 k (k + 1) px: at top speed, 6 px a frame, 96 px of air
+// are 16 frames and 30 px, so every span takes a jump.
 TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
     struct Crossing {
         const char* name;
@@ -379,9 +379,12 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
     const Crossing crossings[] = {
         {"the gorge", 5120, {{20560, 20687}, {20752, 20847}, {20912, 21007}, {21072, 21199}},
          {{20688, 20751}, {21008, 21071}}},
+        {"the fells' first cleft", 5408, {{27696, 27839}}, {}},
+        {"the fells' second cleft", 5408, {{28544, 28703}}, {}},
+        {"the fells' third cleft", 5408, {{29760, 29935}}, {}},
         {"the stepping stones", 5408,
-         {{27120, 27231}, {27280, 27391}, {27440, 27551}, {27600, 27711}, {27760, 27871}},
-         {{27232, 27279}, {27392, 27439}, {27552, 27599}, {27712, 27759}}},
+         {{30864, 30975}, {31024, 31135}, {31184, 31295}, {31344, 31455}, {31504, 31615}},
+         {{30976, 31023}, {31136, 31183}, {31296, 31343}, {31456, 31503}}},
     };
     for (const Crossing& c : crossings) {
         EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
@@ -434,9 +437,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 30880 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(30880, 31647, 5343, onFloor);
-    EXPECT_FALSE(any_solid(30880, 5019, 31647, 5343, false));
+    // The arena's floor, y 5344, from x 34624 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(34624, 35391, 5343, onFloor);
+    EXPECT_FALSE(any_solid(34624, 5019, 35391, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

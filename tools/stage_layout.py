@@ -25,7 +25,7 @@ The stage reads from left to right; positions are in tiles (16 px) unless they s
   downs      rolling ground down to a second loop, then a ridge, the marsh's bog holes, a
              quarter pipe and a climb
   highlands  the scarp, the tableland, the gorge, the terraces, the tors, the long valley, the
-             stepping stones and the mesa (see highlands())
+             fells, the stepping stones and the mesa (see highlands())
   arena      the boss arena: flat floor well over one screen wide, walled at the room's end
 """
 import base64
@@ -240,7 +240,8 @@ def rounded_drop(g, n):
 
 def highlands(t, g):
     """The long way over the high ground to the arena: each stretch asks something else of the
-    player, and none of its drops is long enough to kill (160 px at most from a jump's top)."""
+    player; its drops of 128 px come down onto curves and treads that a runner, or a player who
+    hops off the edge, lands on alive."""
     # the scarp: steep faces of 2:1 to 4:1 up onto treads, taken at a run or jumped from a stand
     t.features.append(("the scarp: steep 2:1, 3:1 and 4:1 faces up", g.c, g.s))
     g.flat(6)
@@ -281,6 +282,17 @@ def highlands(t, g):
     # the long valley: down and up at 1:16, the fastest running on the stage
     t.features.append(("the long valley: 1:16 down and up", g.c, g.s))
     g.down(16, 3).flat(10).up(16, 3).flat(8)
+
+    # the fells: rolling ground of 1:8, 1:4 and 1:2 broken by three clefts down to the room's
+    # bottom, each 144 px or more of air: too wide to run over, a jump at a run clears it
+    t.features.append(("the fells: 1:8, 1:4 and 1:2 rolls and three clefts", g.c, g.s))
+    g.flat(6).up(4, 2).flat(8).down(4, 2).flat(6)
+    g.gap(9).flat(14)
+    g.up(2, 3).flat(10).down(2, 3).flat(8)
+    g.gap(10).flat(12)
+    g.down(8, 2).flat(12).up(8, 2).flat(10)
+    g.gap(11).flat(14)
+    g.up(4, 1).flat(20).down(4, 1).flat(16)
 
     # the stepping stones: planks over the gap again, farther apart, then a rounded ledge
     t.features.append(("the stepping stones: planks over a gap to the room's bottom", g.c, g.s))
