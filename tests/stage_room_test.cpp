@@ -437,9 +437,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 34624 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(34624, 35391, 5343, onFloor);
-    EXPECT_FALSE(any_solid(34624, 5019, 35391, 5343, false));
+    // The arena's floor, y 5344, from x 34816 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(34816, 35583, 5343, onFloor);
+    EXPECT_FALSE(any_solid(34816, 5019, 35583, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

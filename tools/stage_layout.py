@@ -294,10 +294,11 @@ def highlands(t, g):
     g.gap(11).flat(14)
     g.up(4, 1).flat(20).down(4, 1).flat(16)
 
-    # the stepping stones: planks over the gap again, farther apart, then a rounded ledge
+    # the stepping stones: planks over the gap again, farther apart, then ground enough that a
+    # player rolling back out of the mesa's quarter pipe comes to a stop before the last gap
     t.features.append(("the stepping stones: planks over a gap to the room's bottom", g.c, g.s))
     crossing(t, g, ((7, 3), (7, 3), (7, 3), (7, 3), (7, 0)))
-    g.flat(12)
+    g.flat(24)
 
     # the mesa: up 1:2 and then a quarter pipe of 128 px that stands upright at the mesa's edge: a
     # runner flies up out of it and on over the top, a slow one rolls back and tries again
