@@ -529,12 +529,12 @@ def picture_of(t):
                 deck = kind == TOP_SOLID // SHAPES and deck_shows(r, c)
                 sides = ((open_to_air(r - 1, c) or deck) | open_to_air(r + 1, c) << 1 |
                          open_to_air(r, c - 1) << 2 | open_to_air(r, c + 1) << 3)
-                # The band of a surface above the cell before one beside it.
-                fits = sorted(f for f in t.finish.get((r, c), []) if f[1] == kind and f[2] == sides)
-                # A family's cell that its painting saw closed on a side now open to the air
-                # (the ground beside a ledge's foot dips away) keeps the family's band: better
-                # the band run on than stop at the cell's top.
-                fits = fits or sorted(f for f in t.finish.get((r, c), []) if f[1] == kind and f[2] & ~sides == 0)
+                # The band of a surface above the cell before one beside it. A family's cell that
+                # its painting saw closed on a side now open to the air (the ground beside a
+                # ledge's foot dips away) keeps the family's band: better the band run on than
+                # stop at the cell's top.
+                mine = [f for f in t.finish.get((r, c), []) if f[1] == kind]
+                fits = sorted(f for f in mine if f[2] == sides) or sorted(f for f in mine if f[2] & ~sides == 0)
                 if fits:
                     index, mirror, flip = fits[0][3], fits[0][4], False
                 else:
