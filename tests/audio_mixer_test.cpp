@@ -81,6 +81,7 @@ struct LevelCase {
     double assetGain, instanceGain;
     float expected;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class MixerLevels : public ::testing::TestWithParam<LevelCase> {};
 

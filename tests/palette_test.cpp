@@ -128,6 +128,7 @@ struct CycleCase {
     int calls;
     Real row;  // after the calls
 };
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 class PaletteCycleTest : public PaletteTest, public ::testing::WithParamInterface<CycleCase> {};
 
@@ -190,6 +191,7 @@ struct FadeStartCase {
     Real newMode, speed;       // the call (blend 0)
     Real levelAfter, modeAfter, speedAfter;
 };
+void PrintTo(const FadeStartCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeStartTest : public PaletteTest, public ::testing::WithParamInterface<FadeStartCase> {};
 

@@ -40,6 +40,7 @@ struct LaunchCase {
     double character;
     double xspAfter, yspAfter;
 };
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 class JumpLaunch : public ::testing::TestWithParam<LaunchCase> {};
 
 TEST_P(JumpLaunch, AlongTheSurfaceNormal) {
@@ -92,6 +93,7 @@ struct ClearanceCase {
     double mode;
     bool jumps;
 };
+void PrintTo(const ClearanceCase& c, std::ostream* os) { *os << c.name; }
 class JumpClearance : public ::testing::TestWithParam<ClearanceCase> {};
 
 TEST_P(JumpClearance, AJumpNeedsSixPixelsOfRoom) {
@@ -122,6 +124,7 @@ struct RollJumpCase {
     bool airLock;
     double radiusX, radiusY;
 };
+void PrintTo(const RollJumpCase& c, std::ostream* os) { *os << c.name; }
 class RollJump : public ::testing::TestWithParam<RollJumpCase> {};
 
 TEST_P(RollJump, TheOptions) {
@@ -178,6 +181,7 @@ struct HeightCase {
     int topFrame;
     double top;
 };
+void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.name; }
 class JumpHeight : public ::testing::TestWithParam<HeightCase> {};
 
 TEST_P(JumpHeight, FrameByFrameToTheTop) {
@@ -212,6 +216,7 @@ struct CutCase {
     bool jumping, held;
     double ysp, yspAfter;
 };
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 class JumpCut : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(JumpCut, ReleasingTheButton) {
@@ -285,6 +290,7 @@ struct AirControlCase {
     double xspAfter;
     double facingAfter;
 };
+void PrintTo(const AirControlCase& c, std::ostream* os) { *os << c.name; }
 class AirControl : public ::testing::TestWithParam<AirControlCase> {};
 
 TEST_P(AirControl, OneAirFrame) {
@@ -324,6 +330,7 @@ struct DragCase {
     bool hurt;
     double xspAfter;
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 class AirDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(AirDrag, OnlyNearTheTopOfTheArc) {
@@ -357,6 +364,7 @@ struct LandingCase {
     bool falling;
     bool dies;
 };
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.name; }
 class ResetOnFloor : public ::testing::TestWithParam<LandingCase> {};
 
 TEST_P(ResetOnFloor, TheLongFallAndTheAngle) {
@@ -478,6 +486,7 @@ struct DropCase {
     double posX, posY, xsp;
     double angle, gsp, xspAfter, yspAfter, posYAfter, visualAngle;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 class LandingOn : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(LandingOn, EachKindOfGround) {

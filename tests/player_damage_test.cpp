@@ -30,6 +30,7 @@ struct BoundCase {
     double posXAfter, xspAfter;
     bool pushing;
 };
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 class LevelBound : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(LevelBound, TheLimits) {
@@ -119,6 +120,7 @@ struct KnockCase {
     double posX, sourceX;
     double xsp;
 };
+void PrintTo(const KnockCase& c, std::ostream* os) { *os << c.name; }
 class KnockBack : public ::testing::TestWithParam<KnockCase> {};
 
 TEST_P(KnockBack, AwayFromTheSource) {
@@ -178,6 +180,7 @@ struct GateCase {
     bool hits;
     bool sound;
 };
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 class DamageGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(DamageGate, InvincibilityDeathAndTheGuardSound) {

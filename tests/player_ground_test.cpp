@@ -79,6 +79,7 @@ struct ControlCase {
     double facingAfter;
     bool skid;
 };
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 class GroundControl : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(GroundControl, OneFrameOfControl) {
@@ -246,6 +247,7 @@ struct ResistCase {
     bool tamzel;
     double gspAfter;
 };
+void PrintTo(const ResistCase& c, std::ostream* os) { *os << c.name; }
 class SlopeResist : public ::testing::TestWithParam<ResistCase> {};
 
 TEST_P(SlopeResist, TheSlopeFactor) {
@@ -281,6 +283,7 @@ struct RepelCase {
     double gspAfter;
     double lock;
 };
+void PrintTo(const RepelCase& c, std::ostream* os) { *os << c.name; }
 class SlopeRepel : public ::testing::TestWithParam<RepelCase> {};
 
 TEST_P(SlopeRepel, ReleaseOrSlide) {
@@ -347,6 +350,7 @@ struct RollStartCase {
     bool rolls;
     double animation;
 };
+void PrintTo(const RollStartCase& c, std::ostream* os) { *os << c.name; }
 class RollStart : public ::testing::TestWithParam<RollStartCase> {};
 
 TEST_P(RollStart, DownWhileMoving) {
@@ -387,6 +391,7 @@ struct RollCase {
     double gspAfter;
     bool stillRolling;
 };
+void PrintTo(const RollCase& c, std::ostream* os) { *os << c.name; }
 class RollMovement : public ::testing::TestWithParam<RollCase> {};
 
 TEST_P(RollMovement, OneFrameOfRolling) {

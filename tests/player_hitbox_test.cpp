@@ -17,6 +17,7 @@ struct BoxCase {
     double radiusY, animation;
     HitboxRect body;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 class HitboxUpdate : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(HitboxUpdate, BodyAndWideBox) {
@@ -55,6 +56,7 @@ struct TurnCase {
     double animation, angle, gsp, visualAngle;
     double after;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 class Rotation : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(Rotation, TheDrawingAngle) {

@@ -157,6 +157,7 @@ struct GateCase {
     bool fadeCheck;
     bool runs;
 };
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 class PlayerProcessGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(PlayerProcessGate, HeldPlayersNeitherMoveNorRefresh) {

@@ -123,6 +123,7 @@ struct JumpCase {
     int airFrames;
     double standY;
 };
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
 class PlayerJumpRun : public PlayerRun, public ::testing::WithParamInterface<JumpCase> {};
 
 TEST_P(PlayerJumpRun, HeightAndAirTime) {

@@ -85,6 +85,7 @@ struct LayerFormat {
     const char* name;
     const char* members;  // the layer's "data" and how it is encoded
 };
+void PrintTo(const LayerFormat& c, std::ostream* os) { *os << c.name; }
 
 const LayerFormat kLayerFormats[] = {
     {"CsvArray", R"("data": [1, 2147483650, 0, 1073741827])"},
@@ -113,6 +114,7 @@ struct DamagedLayer {
     const char* cells;   // the layer's size and data
     const char* reason;  // a part of the message
 };
+void PrintTo(const DamagedLayer& c, std::ostream* os) { *os << c.name; }
 
 const DamagedLayer kDamagedLayers[] = {
     {"CsvOneCellShort", R"("width": 2, "height": 2, "data": [1, 0, 0])", "holds 3 cells, not 4 cells"},

@@ -68,6 +68,7 @@ struct BadLine {
     const char* text;
     const char* expected;  // the whole message
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
 class ScriptedInputBadLine : public ::testing::TestWithParam<BadLine> {};
 

@@ -138,6 +138,7 @@ struct StripCase {
     const char* row0;
     const char* row1;
 };
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
 class StripTest : public ShaderTest, public ::testing::WithParamInterface<StripCase> {};
 
@@ -195,6 +196,7 @@ struct FadeCase {
     int selector;
     int r, g, b;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeLevelTest : public ::testing::TestWithParam<FadeCase> {};
 

@@ -55,6 +55,7 @@ struct PlayCase {
     Real loop;
     const char* images;
 };
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimationPlayTest : public SpriteAnimationTest, public ::testing::WithParamInterface<PlayCase> {};
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ struct BadSource {
     int line;
     std::vector<const char*> says;
 };
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.file; }
+// bad_character.sprite is named bad_character_sprite.
+std::string case_name(const ::testing::TestParamInfo<BadSource>& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 
 class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
 
@@ -106,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSource{"bad_command.picture", 3, {"'triangle' is not a drawing command"}},
                       BadSource{"shared_key.palette", 3, {"the key colour #101010 is already slot 0's"}},
                       BadSource{"slot_out_of_range.palette", 2, {"slots are 0 to 63, not 64"}},
-                      BadSource{"no_such_file.sprite", 0, {"cannot be read"}}));
+                      BadSource{"no_such_file.sprite", 0, {"cannot be read"}}),
+    case_name);
 
 // Texel (0, slot) is the key, texel (row, slot) the slot's colour at that row; a row not given
 // repeats the one before; a slot not given is clear, the key of nothing.
