@@ -14,14 +14,13 @@
 #include <memory>
 #include <system_error>
 
+#include "runner/quoted_input.h"
 #include "runner/runner.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 std::string system_error_text() { return std::strerror(errno); }
 
@@ -120,7 +119,7 @@ std::optional<fs::path> inside_name(std::string_view name) {
     bool ok = !name.empty() && name.find('\0') == std::string_view::npos && !rel.has_root_path();
     for (const fs::path& part : rel) ok = ok && part != "..";
     if (ok) return rel;
-    show_debug_message("File name " + quoted(name) +
+    show_debug_message("File name " + quoted_input(name) +
                        " refused: only names inside the game's folders can be opened");
     return std::nullopt;
 }
@@ -188,7 +187,7 @@ std::optional<fs::path> save_path(std::string_view name) {
     const std::optional<fs::path> rel = inside_name(name);
     if (!rel) return std::nullopt;
     if (files().saveDir.empty()) {
-        show_debug_message("Could not write the file " + quoted(name) + ": there is no save folder");
+        show_debug_message("Could not write the file " + quoted_input(name) + ": there is no save folder");
         return std::nullopt;
     }
     return files().saveDir / *rel;
@@ -251,7 +250,7 @@ int file_bin_open(std::string_view name, int mode) {
         std::error_code ec;
         if (fs::is_regular_file(*target, ec)) file.bytes = read_path(*target).bytes;
     } else {
-        show_debug_message("file_bin_open " + quoted(name) + ": unknown mode " + std::to_string(mode));
+        show_debug_message("file_bin_open " + quoted_input(name) + ": unknown mode " + std::to_string(mode));
         return kNoFile;
     }
     const int handle = lowest_free_handle();

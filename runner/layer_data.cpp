@@ -7,6 +7,8 @@
 #include <libdeflate.h>
 #include <string_view>
 
+#include "runner/quoted_input.h"
+
 namespace qm {
 
 namespace {
@@ -30,7 +32,7 @@ std::vector<std::uint32_t> array_cells(const json& data, std::size_t cells) {
     gids.reserve(cells);
     for (const json& id : data) {
         if (!id.is_number_unsigned() || id.get<std::uint64_t>() > UINT32_MAX)
-            fail("holds a cell that is not a tile id: " + id.dump());
+            fail("holds a cell that is not a tile id: " + quoted_input(id.dump()));
         gids.push_back(static_cast<std::uint32_t>(id.get<std::uint64_t>()));
     }
     return gids;
@@ -129,7 +131,7 @@ std::vector<std::uint32_t> base64_cells(const json& layer, std::size_t cells) {
                                    ? layer["compression"].get<std::string>()
                                    : std::string();
     if (!method.empty() && method != "zlib" && method != "gzip")
-        fail("is compressed with \"" + method + "\"; save it uncompressed, with zlib or with gzip");
+        fail("is compressed with " + quoted_input(method) + "; save it uncompressed, with zlib or with gzip");
     const std::string_view letters = unpadded(data.get_ref<const std::string&>());
     const std::size_t size = base64_size(letters);
     if (method.empty() && (size % kBytesPerCell != 0 || size / kBytesPerCell != cells))
@@ -147,7 +149,7 @@ std::vector<std::uint32_t> decode_layer_data(const json& layer, std::size_t cell
         layer.contains("encoding") && layer["encoding"].is_string() ? layer["encoding"].get<std::string>() : "csv";
     if (encoding == "csv") return array_cells(layer["data"], cells);
     if (encoding == "base64") return base64_cells(layer, cells);
-    fail("has the encoding \"" + encoding + "\"; save it as CSV or Base64");
+    fail("has the encoding " + quoted_input(encoding) + "; save it as CSV or Base64");
 }
 
 }  // namespace qm

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/quoted_input.h"
+
 namespace qm {
 
 namespace {
@@ -80,8 +82,8 @@ ScriptedInput ScriptedInput::parse(std::string_view text, const std::string& nam
         std::int64_t frame = 0;
         const auto [end, err] = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), frame);
         if (err != std::errc{} || end != frameWord.data() + frameWord.size())
-            fail("\"" + std::string(frameWord) + "\" is not a frame number");
-        if (frame < 1) fail("frame " + std::string(frameWord) + " is before the first frame, 1");
+            fail(quoted_input(frameWord) + " is not a frame number");
+        if (frame < 1) fail("frame " + std::to_string(frame) + " is before the first frame, 1");
         if (!script.changes_.empty() && frame <= script.changes_.back().frame)
             fail("frame " + std::to_string(frame) + " does not come after frame " +
                  std::to_string(script.changes_.back().frame) + " of line " + std::to_string(previousLine));
@@ -90,7 +92,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, const std::string& nam
         for (std::string_view word = next_word(line); !word.empty(); word = next_word(line)) {
             const auto& table = keys();
             const auto it = std::find_if(table.begin(), table.end(), [&](const Key& k) { return k.name == word; });
-            if (it == table.end()) fail("unknown key \"" + std::string(word) + "\" (keys: " + key_names() + ")");
+            if (it == table.end()) fail("unknown key " + quoted_input(word) + " (keys: " + key_names() + ")");
             held |= 1u << (it - table.begin());
         }
         script.changes_.push_back(Change{frame, held});

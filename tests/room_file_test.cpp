@@ -118,10 +118,15 @@ void PrintTo(const DamagedLayer& c, std::ostream* os) { *os << c.name; }
 
 const DamagedLayer kDamagedLayers[] = {
     {"CsvOneCellShort", R"("width": 2, "height": 2, "data": [1, 0, 0])", "holds 3 cells, not 4 cells"},
-    {"CsvNegativeId", R"("width": 2, "height": 2, "data": [1, -1, 0, 0])", "not a tile id: -1"},
+    {"CsvNegativeId", R"("width": 2, "height": 2, "data": [1, -1, 0, 0])", "not a tile id: \"-1\""},
+    // The cell as the file wrote it, a text of 80 letters in its quotes: cut to 60 characters.
+    {"CsvCellAsALongText", R"("width": 2, "height": 2, "data": [1, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 0, 0])",
+     "not a tile id: \"\\\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\""},
     {"CsvIdBeyond32Bits", R"("width": 2, "height": 2, "data": [1, 4294967296, 0, 0])", "not a tile id"},
     {"CsvDataAsText", R"("width": 2, "height": 2, "data": "1,0,0,0")", "not an array"},
     {"UnknownEncoding", R"("width": 2, "height": 2, "encoding": "xml", "data": "")", "encoding \"xml\""},
+    {"EncodingWithTerminalCodes", R"("width": 2, "height": 2, "encoding": "\u001b]0;x\u0007", "data": "")",
+     "encoding \"\\x1b]0;x\\x07\";"},
     {"Base64DataAsNumbers", R"("width": 2, "height": 2, "encoding": "base64", "data": [1, 0, 0, 0])", "not text"},
     {"Base64StrayLetter", R"("width": 2, "height": 2, "encoding": "base64", "data": "AQAA*AIAAIAAAAAAAwAAQA==")",
      "letter 5 (code 42)"},

@@ -65,8 +65,8 @@ TEST(ScriptedInput, ApplySetsExactlyTheScriptedKeysWithPressEdges) {
 
 struct BadLine {
     const char* name;
-    const char* text;
-    const char* expected;  // the whole message
+    std::string text;
+    std::string expected;  // the whole message
 };
 void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
@@ -75,7 +75,7 @@ class ScriptedInputBadLine : public ::testing::TestWithParam<BadLine> {};
 TEST_P(ScriptedInputBadLine, NamesTheFileAndLine) {
     try {
         ScriptedInput::parse(GetParam().text, "keys.txt");
-        FAIL() << "no error for: " << GetParam().text;
+        FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().expected);
     }
@@ -96,7 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"FractionalFrame", "1 Up\n2.5 Down\n", "keys.txt:2: \"2.5\" is not a frame number"},
         BadLine{"SignedFrame", "+4 Down\n", "keys.txt:1: \"+4\" is not a frame number"},
         BadLine{"FrameTooLarge", "99999999999999999999 A\n", "keys.txt:1: \"99999999999999999999\" is not a frame number"},
+        BadLine{"TerminalCodesInAKeySpeltOut", "1 \x1b]0;owned\x07\n",
+                "keys.txt:1: unknown key \"\\x1b]0;owned\\x07\" (keys: Up Down Left Right A B C Mode Start F1 F2 F3 "
+                "F4 F5 F6 F7 F8 F9 F10 Escape)"},
+        BadLine{"NulInAFrameDoesNotCutTheMessage", std::string("12\0 A\n", 6),
+                "keys.txt:1: \"12\\x00\" is not a frame number"},
+        BadLine{"LongWordCut", "1 " + std::string(100000, 'K') + "\n",
+                "keys.txt:1: unknown key \"" + std::string(60, 'K') + "…\" (keys: Up Down Left Right A B C Mode Start "
+                "F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 Escape)"},
+        BadLine{"LongFrameCut", std::string(100000, '9') + " A\n",
+                "keys.txt:1: \"" + std::string(60, '9') + "…\" is not a frame number"},
         BadLine{"FrameZero", "0 A\n", "keys.txt:1: frame 0 is before the first frame, 1"},
+        BadLine{"FrameBeforeTheFirstGivenAsANumber", std::string(100000, '0') + " A\n",
+                "keys.txt:1: frame 0 is before the first frame, 1"},
         BadLine{"NegativeFrame", "-3 A\n", "keys.txt:1: frame -3 is before the first frame, 1"},
         BadLine{"FallingFrame", "5 A\n\n# later\n4 B\n", "keys.txt:4: frame 4 does not come after frame 5 of line 1"},
         BadLine{"RepeatedFrame", "5 A\n5 B\n", "keys.txt:2: frame 5 does not come after frame 5 of line 1"}),

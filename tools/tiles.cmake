@@ -21,7 +21,8 @@ add_custom_command(OUTPUT ${QM_TILE_OUTPUTS}
   COMMENT "Making the collision tile set Orvak")
 set_property(GLOBAL APPEND PROPERTY QM_DATA_FILES ${QM_TILE_OUTPUTS})
 
-add_executable(stage_picture ${CMAKE_SOURCE_DIR}/tools/stage_picture.cpp ${CMAKE_SOURCE_DIR}/runner/layer_data.cpp)
+add_executable(stage_picture ${CMAKE_SOURCE_DIR}/tools/stage_picture.cpp ${CMAKE_SOURCE_DIR}/runner/layer_data.cpp
+               ${CMAKE_SOURCE_DIR}/runner/quoted_input.cpp)
 target_compile_options(stage_picture PRIVATE ${QM_WARNINGS})
 target_include_directories(stage_picture PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(stage_picture PRIVATE nlohmann_json::nlohmann_json PkgConfig::STB PkgConfig::DEFLATE)
