@@ -23,11 +23,27 @@ struct SdlDeleter {
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
+// With no display SDL falls back to a video driver whose window nobody sees, and the game would
+// run on unseen; that driver is taken only when it was asked for (SDL_VIDEODRIVER, as tests do).
+bool window_unseen_unasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool unseen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return unseen && !(asked && *asked);
+}
+
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        if (window_unseen_unasked()) {
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            SDL_Quit();
+            throw std::runtime_error("there is no display to show the window on (SDL found only its \"" + driver +
+                                     "\" video driver); play where DISPLAY or WAYLAND_DISPLAY names one, or "
+                                     "run without a window with --headless --frames N (see --help)");
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         window_.width = 320;
         window_.height = 224;
