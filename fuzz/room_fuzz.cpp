@@ -33,7 +33,11 @@ const fs::path& room_file() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qm;
     static const auto objectNames = make_object_table().names();
-    static GameData game;  // keeps the tile sets it has read
+    static GameData game = [] {  // keeps the tile sets it has read
+        GameData g;
+        g.dir = fuzz::scratch();
+        return g;
+    }();
     qm::fuzz::write_file(room_file(), data, size);
     fuzz::load_or_refuse_naming(fuzz::scratch().string(), [&] { (void)load_room(room_file(), game, objectNames); });
     return 0;

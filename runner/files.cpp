@@ -296,4 +296,23 @@ void file_bin_close(int handle) {
     files().handles.erase(handle);
 }
 
+DataFile data_file(const fs::path& dataDir, const fs::path& from, std::string_view name) {
+    const fs::path rel{std::string(name)};
+    if (name.empty() || name.find('\0') != std::string_view::npos || rel.has_root_path())
+        return {DataFile::Refused, {}, "is not a name inside the data folder"};
+    fs::path full = (from / rel).lexically_normal();
+    std::error_code ec;
+    if (!dataDir.empty()) {
+        const fs::path base = fs::absolute(dataDir, ec).lexically_normal();
+        full = fs::absolute(full, ec).lexically_normal();
+        const fs::path inside = full.lexically_relative(base);
+        if (ec || inside.empty() || *inside.begin() == "." || *inside.begin() == "..")
+            return {DataFile::Refused, {}, "lies outside the data folder"};
+    }
+    const fs::file_status st = fs::status(full, ec);
+    if (!fs::exists(st)) return {DataFile::Missing, full, "does not exist"};
+    if (!fs::is_regular_file(st)) return {DataFile::Refused, {}, "is not a regular file"};
+    return {DataFile::Usable, full, {}};
+}
+
 }  // namespace qm

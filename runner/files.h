@@ -70,4 +70,20 @@ WholeFile file_read_whole(std::string_view name);
 // line on the debug output, when it cannot be written; the old file then stays as it was.
 bool file_write_whole(std::string_view name, std::string_view bytes);
 
+// --- for the files the game data names -----------------------------------------------------------
+
+// A file named inside the game data (a manifest's sprite, sound or room, a map's tile set, a tile
+// set's picture): `name` is relative to `from`, the folder of the data file that names it. It
+// follows the rule of the names the game opens: it stays inside the data folder `dataDir` (taken
+// lexically, and opened as taken, so a ".." cannot climb out through a link) and it is a regular
+// file, so a FIFO or a device never stalls the start-up. Absolute names are refused. With no data
+// folder (empty `dataDir`) only the name's form and the file's kind are checked.
+struct DataFile {
+    enum Status { Usable, Missing, Refused };
+    Status status = Refused;
+    std::filesystem::path path;  // the file, lexically normal; set unless Refused
+    std::string why;             // for Missing and Refused: words that follow the name
+};
+DataFile data_file(const std::filesystem::path& dataDir, const std::filesystem::path& from, std::string_view name);
+
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "runner/files.h"
 #include "runner/layer_data.h"
 
 namespace qm {
@@ -114,6 +115,15 @@ const json* property(const json& owner, std::string_view name) {
     return nullptr;
 }
 
+// The file a data file names (see data_file): refused, naming the data file that names it, when it
+// lies outside the data folder, is no regular file or, unless `mayBeMissing`, does not exist.
+fs::path named_file(const fs::path& dataDir, const fs::path& from, const std::string& name, const fs::path& file,
+                    const std::string& where, bool mayBeMissing = false) {
+    const DataFile named = data_file(dataDir, from, name);
+    if (named.status == DataFile::Usable || (named.status == DataFile::Missing && mayBeMissing)) return named.path;
+    fail(file, where + ": the file \"" + name + "\" " + named.why);
+}
+
 template <class T>
 void put_indexed(std::vector<std::optional<T>>& list, int index, T value, const fs::path& file,
                  const std::string& kind) {
@@ -128,7 +138,7 @@ Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manif
     s.index = field<int>(j, "index", manifest, "a sprite");
     const std::string where = "sprite " + std::to_string(s.index);
     s.name = field<std::string>(j, "name", manifest, where);
-    const fs::path file = dataDir / field<std::string>(j, "file", manifest, where);
+    const fs::path file = named_file(dataDir, dataDir, field<std::string>(j, "file", manifest, where), manifest, where);
     const int frames = field_or<int>(j, "frames", 1, manifest, where);
     const Surface strip = load_png(file);
     if (frames < 1 || strip.width % frames != 0)
@@ -156,26 +166,60 @@ Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manif
     return s;
 }
 
-int load_tileset(const fs::path& source, GameData& data) {
-    const fs::path canonical = fs::weakly_canonical(source);
+// Every tile is cut from inside the picture: its columns across and its rows down, the last
+// row holding the count's remainder. Counted in 64 bits, where no int product wraps.
+void check_tiles_fit(const TilesetAsset& ts, const fs::path& file) {
+    const std::int64_t columns = ts.columns, rows = (std::int64_t{ts.count} + columns - 1) / columns;
+    const std::int64_t width = columns * ts.tileWidth, height = rows * ts.tileHeight;
+    if (width > ts.picture.width || height > ts.picture.height)
+        fail(file, std::to_string(columns) + " columns and " + std::to_string(rows) + " rows of " +
+                       std::to_string(ts.tileWidth) + " x " + std::to_string(ts.tileHeight) + " px tiles need " +
+                       std::to_string(width) + " x " + std::to_string(height) + " px, but its picture is " +
+                       std::to_string(ts.picture.width) + " x " + std::to_string(ts.picture.height) + " px");
+}
+
+// A tile set file, read once however many maps name it.
+int load_tileset(const fs::path& file, GameData& data) {
+    const fs::path canonical = fs::weakly_canonical(file);
     for (std::size_t i = 0; i < data.tilesets.size(); ++i)
         if (data.tilesets[i].source == canonical) return static_cast<int>(i);
-    const json j = read_json(canonical);
+    const json j = read_json(file);
     TilesetAsset ts;
     ts.source = canonical;
-    ts.name = field_or<std::string>(j, "name", canonical.stem().string(), canonical, "the tile set");
-    ts.tileWidth = field<int>(j, "tilewidth", canonical, "the tile set");
-    ts.tileHeight = field<int>(j, "tileheight", canonical, "the tile set");
-    ts.columns = field<int>(j, "columns", canonical, "the tile set");
-    ts.count = field<int>(j, "tilecount", canonical, "the tile set");
+    ts.name = field_or<std::string>(j, "name", file.stem().string(), file, "the tile set");
+    ts.tileWidth = field<int>(j, "tilewidth", file, "the tile set");
+    ts.tileHeight = field<int>(j, "tileheight", file, "the tile set");
+    ts.columns = field<int>(j, "columns", file, "the tile set");
+    ts.count = field<int>(j, "tilecount", file, "the tile set");
     if (ts.tileWidth <= 0 || ts.tileHeight <= 0 || ts.columns <= 0 || ts.count <= 0)
-        fail(canonical, "tile size, columns and count must be positive");
-    ts.picture = load_png(canonical.parent_path() / field<std::string>(j, "image", canonical, "the tile set"));
-    const int rows = (ts.count + ts.columns - 1) / ts.columns;
-    if (ts.picture.width < ts.columns * ts.tileWidth || ts.picture.height < rows * ts.tileHeight)
-        fail(canonical, "its picture is smaller than its tiles");
+        fail(file, "tile size, columns and count must be positive");
+    const std::string image = field<std::string>(j, "image", file, "the tile set");
+    ts.picture = load_png(named_file(data.dir, file.parent_path(), image, file, "the tile set"));
+    check_tiles_fit(ts, file);
     data.tilesets.push_back(std::move(ts));
     return static_cast<int>(data.tilesets.size() - 1);
+}
+
+// The cells of a room's layer, sixteen million: twenty times the stage's, 64 MiB a layer. A map
+// header asking for more is damaged, and is refused before room is made for its layers.
+constexpr std::int64_t kMostRoomCells = std::int64_t{1} << 24;
+
+std::string tiles_text(std::int64_t columns, std::int64_t rows) {
+    return std::to_string(columns) + " x " + std::to_string(rows) + " tiles";
+}
+
+void check_map_cells(int columns, int rows, const fs::path& file) {
+    if (std::int64_t{columns} * rows > kMostRoomCells)
+        fail(file, "the map's " + tiles_text(columns, rows) + " are more than the " + std::to_string(kMostRoomCells) +
+                       " cells a room may have");
+}
+
+// A layer covers its map, never more: its size is checked before its cells are made.
+void check_layer_within_map(const Tilemap& layer, int columns, int rows, const fs::path& file,
+                            const std::string& where) {
+    if (layer.columns > columns || layer.rows > rows)
+        fail(file, where + " is " + tiles_text(layer.columns, layer.rows) + ", larger than the map's " +
+                       tiles_text(columns, rows));
 }
 
 struct TilesetRef {
@@ -262,6 +306,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
     if (field_or<bool>(j, "infinite", false, file, "the map")) fail(file, "infinite maps are not supported");
     const std::int64_t width = std::int64_t{columns} * tw, height = std::int64_t{rows} * th;
     if (!std::in_range<int>(width) || !std::in_range<int>(height)) fail(file, "the map is too large");
+    check_map_cells(columns, rows, file);
     room.width = static_cast<int>(width);
     room.height = static_cast<int>(height);
     if (const std::string bg = field_or<std::string>(j, "backgroundcolor", "", file, "the map"); bg.size() == 7) {
@@ -278,7 +323,8 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
             const auto firstgid = field<std::uint32_t>(t, "firstgid", file, "a tile set reference");
             if (!t.contains("source")) fail(file, "embedded tile sets are not supported; save tile sets as .tsj files");
             const auto source = field<std::string>(t, "source", file, "a tile set reference");
-            refs.push_back({firstgid, load_tileset(file.parent_path() / source, data)});
+            const fs::path tileset = named_file(data.dir, file.parent_path(), source, file, "a tile set reference");
+            refs.push_back({firstgid, load_tileset(tileset, data)});
         }
     }
     std::sort(refs.begin(), refs.end(), [](auto& a, auto& b) { return a.firstgid < b.firstgid; });
@@ -299,6 +345,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
             tl.map.columns = field<int>(layer, "width", file, where);
             tl.map.rows = field<int>(layer, "height", file, where);
             if (tl.map.columns < 0 || tl.map.rows < 0) fail(file, where + " has a negative size");
+            check_layer_within_map(tl.map, columns, rows, file, where);
             tl.map.tileWidth = tw;
             tl.map.tileHeight = th;
             std::vector<std::uint32_t> cells;
@@ -349,7 +396,9 @@ GameData GameData::load(const fs::path& dataDir, const std::map<std::string, int
         SoundAsset a;
         a.index = field<int>(s, "index", manifest, "a sound");
         a.name = field<std::string>(s, "name", manifest, "sound " + std::to_string(a.index));
-        a.file = dataDir / field<std::string>(s, "file", manifest, "sound " + std::to_string(a.index));
+        // A sound file that is missing only stays silent; the mixer says so when it loads the sounds.
+        const std::string where = "sound " + std::to_string(a.index);
+        a.file = named_file(dataDir, dataDir, field<std::string>(s, "file", manifest, where), manifest, where, true);
         const int index = a.index;
         put_indexed(data.sounds, index, std::move(a), manifest, "sound");
     }
@@ -362,8 +411,10 @@ GameData GameData::load(const fs::path& dataDir, const std::map<std::string, int
     }
     for (const json& r : field<json>(j, "rooms", manifest, "the manifest")) {
         const int index = field<int>(r, "index", manifest, "a room");
-        RoomData room = load_room(dataDir / field<std::string>(r, "file", manifest, "room " + std::to_string(index)),
-                                  data, objectNames);
+        const std::string where = "room " + std::to_string(index);
+        RoomData room =
+            load_room(named_file(dataDir, dataDir, field<std::string>(r, "file", manifest, where), manifest, where),
+                      data, objectNames);
         room.index = index;
         room.name = field<std::string>(r, "name", manifest, "room " + std::to_string(index));
         put_indexed(data.rooms, index, std::move(room), manifest, "room");

@@ -14,6 +14,7 @@
 namespace qm {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempFolder;
 using testing::write_file;
 
@@ -59,6 +60,9 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
          R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [{"name": "Things",
              "type": "objectgroup", "objects": [5], "properties": [{"name": "depth", "value": 0}]}]})"},
         {"cell beyond 32 bits", map_text("", R"("width": 2, "height": 2, "data": [4294967296, 0, 0, 0])")},
+        // 4097 x 4096 = 16781312 cells, over the 2^24 = 16777216 a room may have.
+        {"map of more cells than a room may have",
+         R"({"width": 4097, "height": 4096, "tilewidth": 16, "tileheight": 16, "layers": []})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +79,14 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
             ADD_FAILURE() << "not a DataError: " << e.what();
         }
     }
+}
+
+TEST(RoomFile, AMapOfAsManyCellsAsARoomMayHaveIsRead) {
+    TempFolder folder;
+    write_file(folder / "room.tmj", R"({"width": 4096, "height": 4096, "tilewidth": 16, "tileheight": 16, "layers": []})");
+    GameData data;
+    const RoomData room = load_room(folder / "room.tmj", data, {});
+    EXPECT_EQ(room.width, 65536);
 }
 
 // A layer's cells in each of Tiled's layer formats. The four cells are tile 1, tile 2 mirrored,
@@ -152,10 +164,12 @@ const DamagedLayer kDamagedLayers[] = {
     {"ZlibWithBytesAfterIt",
      R"("width": 2, "height": 2, "encoding": "base64", "compression": "zlib", "data": "eNpjZGBgYGJgaABSDMwMDA4ABQQAx0E=")",
      "bytes after"},
-    // 4000 zero bytes in 27: ten billion cells cannot come of them, and are not made room for.
-    {"ZlibClaimingTenBillionCells",
+    // A layer the size of no map of 2 x 2 tiles: refused before its ten billion cells are made room for.
+    {"LayerOfTenBillionCellsInASmallMap",
      R"("width": 100000, "height": 100000, "encoding": "base64", "compression": "zlib", "data": "eNrtwTEBAAAAwqD1T20MH6AAAACAtwEPoAAB")",
-     "too few for 10000000000 cells"},
+     "is 100000 x 100000 tiles, larger than the map's 2 x 2 tiles"},
+    {"LayerOneColumnWiderThanItsMap", R"("width": 3, "height": 2, "data": [0, 0, 0, 0, 0, 0])",
+     "larger than the map's"},
 };
 
 class DamagedLayerData : public ::testing::TestWithParam<DamagedLayer> {};
@@ -177,24 +191,50 @@ TEST_P(DamagedLayerData, IsRefusedNamingTheFileAndTheLayer) {
     }
 }
 
+// 4000 zero bytes in 27: ten billion cells cannot come of them, and are not made room for.
+TEST(LayerData, CompressedDataTooShortForItsCellsIsRefusedBeforeInflating) {
+    const nlohmann::json layer = nlohmann::json::parse(
+        R"({"encoding": "base64", "compression": "zlib", "data": "eNrtwTEBAAAAwqD1T20MH6AAAACAtwEPoAAB"})");
+    try {
+        decode_layer_data(layer, 10'000'000'000u);
+        ADD_FAILURE() << "the layer was accepted";
+    } catch (const LayerDataError& e) {
+        EXPECT_NE(std::string(e.what()).find("too few for 10000000000 cells"), std::string::npos) << e.what();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiled, DamagedLayerData, ::testing::ValuesIn(kDamagedLayers),
                          [](const ::testing::TestParamInfo<DamagedLayer>& info) { return std::string(info.param.name); });
 
+// A data folder holding the stage's two tile sets, in rooms/ as the stage has them and their
+// pictures in tilesets/.
+class StageTileSets {
+public:
+    StageTileSets() {
+        const fs::path built = QM_DATA_DIR;
+        fs::create_directories(folder / "rooms");
+        for (const char* name : {"orvak_terrain", "orvak_collision"})
+            fs::copy_file(built / "rooms" / (std::string(name) + ".tsj"), folder / "rooms" / (std::string(name) + ".tsj"));
+        fs::create_directory_symlink(built / "tilesets", folder / "tilesets");
+        data.dir = folder.path();
+    }
+    fs::path room() const { return folder / "rooms" / "room.tmj"; }
+
+    TempFolder folder;
+    GameData data;
+};
+
 // Tile ids against the stage's two tile sets, collision from id 1 and terrain from id 767: a
 // layer's tiles come from one set, taken as their ids less its first id, flips kept.
-std::string two_tile_sets() {
-    const std::string rooms = std::string(QM_DATA_DIR) + "/rooms/";
-    return R"("tilesets": [{"firstgid": 767, "source": ")" + rooms + R"(orvak_terrain.tsj"},
-                          {"firstgid": 1, "source": ")" + rooms + R"(orvak_collision.tsj"}],)";
-}
+constexpr const char* kTwoTileSets = R"("tilesets": [{"firstgid": 767, "source": "orvak_terrain.tsj"},
+                                                   {"firstgid": 1, "source": "orvak_collision.tsj"}],)";
 
 TEST(RoomFile, TileIdsAreTakenFromTheirOneTileSet) {
-    TempFolder folder;
+    StageTileSets stage;
+    GameData& data = stage.data;
     // 767 and 768 are the terrain set's tiles 0 and 1; 2147484416 is 768 mirrored (0x80000000 + 768).
-    write_file(folder / "room.tmj",
-               map_text(two_tile_sets(), R"("width": 2, "height": 2, "data": [0, 767, 2147484416, 0])"));
-    GameData data;
-    const RoomData room = load_room(folder / "room.tmj", data, {});
+    write_file(stage.room(), map_text(kTwoTileSets, R"("width": 2, "height": 2, "data": [0, 767, 2147484416, 0])"));
+    const RoomData room = load_room(stage.room(), data, {});
     ASSERT_EQ(room.tileLayers.size(), 1u);
     const TileLayer& layer = room.tileLayers[0];
     ASSERT_GE(layer.tileset, 0);
@@ -213,12 +253,10 @@ TEST(RoomFile, TileIdsOfNoOrTwoTileSetsOrRotatedAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
-        TempFolder folder;
-        write_file(folder / "room.tmj",
-                   map_text(two_tile_sets(), std::string(R"("width": 2, "height": 2, "data": )") + c.data));
-        GameData data;
+        StageTileSets stage;
+        write_file(stage.room(), map_text(kTwoTileSets, std::string(R"("width": 2, "height": 2, "data": )") + c.data));
         try {
-            load_room(folder / "room.tmj", data, {});
+            load_room(stage.room(), stage.data, {});
             ADD_FAILURE() << "the map was accepted";
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
