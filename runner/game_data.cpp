@@ -12,6 +12,7 @@
 
 #include "runner/files.h"
 #include "runner/layer_data.h"
+#include "runner/quoted_input.h"
 
 namespace qm {
 
@@ -121,7 +122,7 @@ fs::path named_file(const fs::path& dataDir, const fs::path& from, const std::st
                     const std::string& where, bool mayBeMissing = false) {
     const DataFile named = data_file(dataDir, from, name);
     if (named.status == DataFile::Usable || (named.status == DataFile::Missing && mayBeMissing)) return named.path;
-    fail(file, where + ": the file \"" + name + "\" " + named.why);
+    fail(file, where + ": the file " + quoted_input(name) + " " + named.why);
 }
 
 template <class T>
