@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +25,25 @@ namespace fs = std::filesystem;
 
 std::string system_error_text() { return std::strerror(errno); }
 
-// A file written in full to "<target>.tmp" beside the target and then renamed over it, so the
-// target holds either its old bytes or all of the new ones.
+constexpr int kTemporaryNameAttempts = 16;
+constexpr std::size_t kTemporaryTagLetters = 10;
+
+// The process number and letters from the system's random source: two games, a game forked
+// from another, or one started in the same instant pick names of their own.
+std::string random_tag() {
+    constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    // Should the source fail, the letters stay all "a": the process number still parts two games,
+    // and a name in use is passed by.
+    unsigned char bytes[kTemporaryTagLetters] = {};
+    [[maybe_unused]] const ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
+    std::string tag = std::to_string(::getpid()) + "-";
+    for (const unsigned char b : bytes) tag += kAlphabet[b % kAlphabet.size()];
+    return tag;
+}
+
+// A file written in full to a temporary file of its own beside the target and then renamed over
+// it, so the target holds either its old bytes or all of the new ones, also while another game
+// writes the same file: each write has its own temporary file, and the last rename wins.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -36,16 +54,12 @@ public:
     // Makes the folder and the temporary file; false (with a debug line) when either fails.
     bool begin(const fs::path& target) {
         target_ = target;
-        temp_ = target;
-        temp_ += ".tmp";
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         if (ec) return fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
         const fs::file_status st = fs::status(target, ec);
         if (fs::exists(st) && !fs::is_regular_file(st)) return fail("it exists and is not a file");
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd_ < 0) return fail("cannot create " + temp_.string() + ": " + system_error_text());
-        return true;
+        return create_temporary();
     }
 
     // Writes the bytes, makes them durable and puts them in place of the target.
@@ -78,6 +92,23 @@ public:
     }
 
 private:
+    // "<target>.<random>.tmp", created only when no file of that name exists: a stale temporary
+    // file, another game's, or a link planted at the name is never opened, so nothing written
+    // here can reach another file.
+    bool create_temporary() {
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            fs::path temp = target_;
+            temp += "." + random_tag() + ".tmp";
+            fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd_ >= 0) {
+                temp_ = std::move(temp);
+                return true;
+            }
+            if (errno != EEXIST) return fail("cannot create " + temp.string() + ": " + system_error_text());
+        }
+        return fail("no free name for a temporary file beside it");
+    }
+
     bool fail(const std::string& why) {
         show_debug_message("Could not write the file " + target_.string() + ": " + why);
         abandon();

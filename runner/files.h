@@ -7,9 +7,10 @@
 // and names with a ".." component are refused: they count as files that cannot be opened.
 //
 // Writing never damages a file: the bytes of a file opened for writing are kept in memory and
-// written at close to "<name>.tmp" in the same folder, which is then renamed over the file. A crash
-// before the rename leaves the old file as it was (and at worst a stale .tmp, overwritten next
-// time). A write handle that is never closed writes nothing.
+// written at close to a temporary file of that write's own, "<name>.<process>-<random>.tmp" in the
+// same folder, made durable and then renamed over the file. A crash before the rename leaves the
+// old file as it was (and at worst a stale temporary file); two games writing one file leave it
+// whole, as the one that renamed last wrote it. A write handle that is never closed writes nothing.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,45 @@ TEST_F(FilesTest, WritingCreatesTheSaveFolderAndTheFile) {
     EXPECT_EQ(file_bin_size(file), 2);
     file_bin_close(file);
     EXPECT_EQ(readFile(saveDir / "saveslot1.bin"), "AB");
-    EXPECT_FALSE(std::filesystem::exists(saveDir / "saveslot1.bin.tmp"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "a temporary file is left behind";
 }
+
+// A link planted where a save's temporary file once went ("<name>.tmp") or beside it, pointing at a
+// file of the player's: the save goes to the slot, and the linked file keeps what it held.
+struct PlantedLink {
+    const char* name;
+    bool hard;  // a hard link, else a symbolic one
+};
+void PrintTo(const PlantedLink& link, std::ostream* os) { *os << link.name; }
+
+class PlantedLinkTest : public SaveFolderTest, public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(PlantedLinkTest, ReceivesNothingOfTheSave) {
+    const auto victim = root / "letter.txt";
+    writeFile(victim, "keep me");
+    std::filesystem::create_directories(saveDir);
+    writeFile(saveDir / "saveslot1.bin", "old");
+    const auto planted = saveDir / "saveslot1.bin.tmp";
+    if (GetParam().hard) std::filesystem::create_hard_link(victim, planted);
+    else std::filesystem::create_symlink(victim, planted);
+
+    const int file = file_bin_open("saveslot1.bin", kFileWriteMode);
+    ASSERT_NE(file, kNoFile);
+    file_bin_rewrite(file);
+    for (const char c : std::string("new save")) file_bin_write_byte(file, c);
+    file_bin_close(file);
+    EXPECT_TRUE(file_write_whole("saveslot1.bin", "new save"));
+
+    EXPECT_EQ(readFile(saveDir / "saveslot1.bin"), "new save");
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_EQ(std::filesystem::hard_link_count(victim), GetParam().hard ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
+                         ::testing::Values(PlantedLink{"HardLink", true}, PlantedLink{"SymbolicLink", false}),
+                         [](const ::testing::TestParamInfo<PlantedLink>& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, WrittenByteIsTheLowEightBitsOfTheTruncatedValue) {
     struct Case {

@@ -1,7 +1,11 @@
-// A save slot when the game is killed while it writes: a child process runs the game's own save
-// over and over, two saves by turns, and is killed (SIGKILL, nothing flushed or cleaned up) at
-// seeded random moments. Each time the slot must hold one of the two saves whole - never a short,
-// empty or mixed file - and the game's own reader must read it back as that save.
+// A save slot when the game is killed while it writes, or when two games save it at once: child
+// processes run the game's own save over and over, two saves by turns. The slot must hold one of
+// the two saves whole - never a short, empty or mixed file - and the game's own reader must read
+// it back as that save.
+//
+// Killed: one child is killed (SIGKILL, nothing flushed or cleaned up) at seeded random moments.
+// Two games: two children save the one slot at the same time while the test reads the slot
+// without pause.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -87,6 +92,54 @@ TEST_F(SaveSlotCrash, AKilledSaveLeavesTheOldOrTheNewSlotWhole) {
         EXPECT_EQ((*record)[SlotLives], held.lives);
         EXPECT_EQ((*record)[SlotScore], held.score);
     }
+}
+
+// A child that saves `saves` times, the two saves by turns (the old one first or second), and ends.
+[[noreturn]] void save_by_turns(int saves, bool oldFirst) {
+    for (int i = 0; i < saves; ++i) {
+        set_progress((i % 2 == 0) == oldFirst ? kOld : kNew);
+        savedata_save(0);
+    }
+    ::_exit(0);
+}
+
+TEST_F(SaveSlotCrash, TwoGamesSavingOneSlotNeverLeaveItEmptyOrMixed) {
+    constexpr int kSavesEach = 400;
+    global.SaveData.assign(kSaveSlotCount, std::nullopt);
+    set_progress(kOld);
+    savedata_save(0);
+
+    std::vector<pid_t> games;
+    for (const bool oldFirst : {true, false}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) save_by_turns(kSavesEach, oldFirst);
+        games.push_back(child);
+    }
+    long reads = 0, bad = 0;
+    std::size_t firstBadSize = 0;
+    int running = static_cast<int>(games.size());
+    while (running > 0) {
+        const std::string bytes = readFile(saveDir / "saveslot1.bin");
+        ++reads;
+        if (bytes != kOld.bytes && bytes != kNew.bytes && bad++ == 0) firstBadSize = bytes.size();
+        for (pid_t& game : games) {
+            int status = 0;
+            if (game > 0 && ::waitpid(game, &status, WNOHANG) == game) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a saving game failed";
+                game = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0) << bad << " of " << reads << " reads found neither save, the first of " << firstBadSize
+                      << " bytes";
+    // Both games are done: whichever renamed last, its save is there whole.
+    const std::string last = readFile(saveDir / "saveslot1.bin");
+    EXPECT_TRUE(last == kOld.bytes || last == kNew.bytes);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "temporary files are left behind";
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 // long or cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,16 +115,71 @@ TEST_F(SaveSlotsTest, ShorterFileReadsZeroForEachMissingByte) {
     EXPECT_EQ(values(savedata_load(0)), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(SaveSlotsTest, FileThatCannotBeWrittenKeepsTheOldSave) {
+// The largest file this process may write, for the length of a test: a disk that fills up after
+// the first `bytes` bytes of a file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+// What is written to stderr meanwhile, through a pipe: a file would be held to the size limit too.
+class StderrThroughPipe {
+public:
+    StderrThroughPipe() {
+        std::fflush(stderr);
+        if (::pipe(pipe_) != 0) throw std::runtime_error("no pipe");
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(pipe_[1], STDERR_FILENO);
+    }
+    // Puts stderr back and gives what came (at most what the pipe holds, plenty for a message).
+    std::string text() {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        ::close(pipe_[1]);
+        std::string got;
+        char buf[256];
+        for (ssize_t n; (n = ::read(pipe_[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+        ::close(pipe_[0]);
+        return got;
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
+TEST_F(SaveSlotsTest, SaveCutShortByAFullDiskKeepsTheOldSave) {
     writeSlot("saveslot1.bin", {1, 2, 3, 4, 5, 0, 1, 0, 0, 0});
-    // Nothing can be created where the new bytes would go before replacing the old file.
-    std::filesystem::create_directories(saveDir / "saveslot1.bin.tmp");
     global.Lives = 9;
-    ::testing::internal::CaptureStderr();
-    savedata_save(0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("saveslot1.bin"), std::string::npos);
+    StderrThroughPipe messages;
+    {
+        // Four of the ten bytes reach the disk, then it is full.
+        const FileSizeLimit full(4);
+        savedata_save(0);
+    }
+    EXPECT_NE(messages.text().find("saveslot1.bin"), std::string::npos);
     EXPECT_EQ(slotBytes("saveslot1.bin"), (std::vector<int>{1, 2, 3, 4, 5, 0, 1, 0, 0, 0}));
     EXPECT_EQ(values(global.SaveData[0]), (std::vector<double>{1, 2, 3, 4, 5, 0, 1}));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "the cut-short temporary file is left behind";
 }
 
 TEST_F(SaveSlotsTest, SlotNameTakenByAFolderGivesNoRecord) {
