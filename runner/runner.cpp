@@ -156,7 +156,9 @@ void Runner::buildRoom(int index) {
         Instance& inst = spawn(*def, p.x, p.y, p.depth);
         inst.image_xscale = p.scaleX;
         inst.image_yscale = p.scaleY;
-        // A placed instance: pre-create, its creation code, then create.
+        // A placed instance: pre-create, its creation code, then create. Creation code runs after
+        // create as a rule, but here before it: the wall blocks' overrides must replace the
+        // defaults of their pre-create before their create event reads them.
         runEvent(inst, EventType::PreCreate, &Instance::preCreate);
         if (p.creationCode >= 0) {
             auto it = creationCodes_.find(p.creationCode);
