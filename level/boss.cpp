@@ -1,5 +1,7 @@
 #include "level/boss.h"
 
+#include <string>
+
 #include "audio/audio.h"
 #include "audio/audio_commands.h"
 #include "audio/sound_assets.h"
@@ -37,6 +39,17 @@ constexpr Real kHitHalfWidth = 14.5, kHitHalfHeight = 19.5;
 constexpr Real kMusicFade = 0.5;
 constexpr Real kBlinkFrames = 4;
 
+// Frames each image of an animation shows. The walk's images show 9 frames standing, one frame
+// fewer for each pixel a frame of speed: 5 at full speed.
+constexpr Real kJumpFramesPerImage = 4;
+constexpr Real kHurtFramesPerImage = 2;
+constexpr Real kBorderFramesPerImage = 6;
+constexpr Real kDeathFramesPerImage = 4;
+constexpr Real kWalkFramesStanding = 9;
+// Dying, the boss shows its first death image while it bounces up and turns, and plays the rest
+// once it falls faster than this or lands.
+constexpr Real kDeathImagesFallSpeed = 3;
+
 // The ending: a first countdown, then a second one with a recolouring every kRecolourEvery
 // frames, the character switch at kSwitchAt and the last input freeze at kFreezeAt.
 constexpr Real kFirstCountdown = 10800;
@@ -53,6 +66,15 @@ constexpr Real kWaterRow = 5, kEveningRow = 2;
 Real death_images() {
     const Sprite* s = rt().data().sprite(Boss::BossDeathSprite);
     return s ? s->number() : 0;
+}
+
+// The death sprite's images decide when the ending starts; with none the boss dies unseen and the
+// ending starts where the images would have begun.
+void warn_if_no_death_sprite() {
+    if (death_images() > 0) return;
+    const std::string manifest = (rt().data().dir / "manifest.json").string();
+    show_debug_message(manifest + ": no sprite " + std::to_string(Boss::BossDeathSprite) +
+                       " (BossDeathSprite): the beaten boss is not seen dying and its ending starts early");
 }
 
 bool standing_still(const Player& p) { return p.Xsp == 0 && p.Gsp == 0; }
@@ -75,14 +97,6 @@ void Boss::create() {
     Obj_HitX = kHitHalfWidth;
     Obj_HitY = kHitHalfHeight;
     markVariable(ObjVar::HitX);
-
-    FollowPlayer = [this] { followPlayer(); };
-    CheckJump = [this] { checkJump(); };
-    CheckGround = [this] { checkGround(); };
-    GetDamage = [this] { getDamage(); };
-    GoBorder = [this](bool toLeft) { goBorder(toLeft); };
-    DeathState = [this] { deathState(); };
-    AfterBoss = [this] { afterBoss(); };
 }
 
 void Boss::step() {
@@ -109,12 +123,12 @@ void Boss::actByState() {
             CheckJump();
             break;
         case BossJump:
-            animation_play(*this, BossJumpSprite, Real(4), 1);
+            animation_play(*this, BossJumpSprite, kJumpFramesPerImage, 1);
             FollowPlayer();
             CheckGround();
             break;
         case BossHurt:
-            animation_play(*this, BossHurtSprite, Real(2), 0);
+            animation_play(*this, BossHurtSprite, kHurtFramesPerImage, 0);
             if (InvincibilityFrames == kHurtEnds) State = Hp > 2 ? BossFollow : BossBorder;
             break;
         case BossBorder: GoBorder(truthy(Hp - 1)); break;
@@ -136,7 +150,7 @@ void Boss::touchPlayer() {
 void Boss::stopAtBorders() {
     const Stage& stage = the<Stage>();
     const auto stopAt = [&](Real border) {
-        if (Hp > 0 && Hp <= 2) animation_play(*this, BossBorderSprite, Real(6), 0);
+        if (Hp > 0 && Hp <= 2) animation_play(*this, BossBorderSprite, kBorderFramesPerImage, 0);
         Xsp = 0;
         PosX = border;
     };
@@ -144,7 +158,7 @@ void Boss::stopAtBorders() {
     if (floor(PosX + Xsp) > stage.RightBoundary - kBorderMargin) stopAt(stage.RightBoundary - kBorderMargin);
 }
 
-void Boss::walkAnimation() { animation_play(*this, BossWalkSprite, floor(max(1, 9 - abs(Xsp))), 0); }
+void Boss::walkAnimation() { animation_play(*this, BossWalkSprite, floor(max(1, kWalkFramesStanding - abs(Xsp))), 0); }
 
 void Boss::pressTowards(bool left) {
     if (left) {
@@ -158,7 +172,7 @@ void Boss::pressTowards(bool left) {
     }
 }
 
-void Boss::followPlayer() {
+void Boss::FollowPlayer() {
     if (Ysp == 0) walkAnimation();
     const Real playerX = the<Player>().PosX;
     if (x > playerX + kDeadZone)
@@ -167,7 +181,7 @@ void Boss::followPlayer() {
         pressTowards(false);
 }
 
-void Boss::checkJump() {
+void Boss::CheckJump() {
     const Player& p = the<Player>();
     if (p.PosY <= PosY - Obj_HitY - kJumpHeight && !p.Hurt) {
         Ysp = kJumpSpeed;
@@ -177,7 +191,7 @@ void Boss::checkJump() {
 
 Real Boss::groundDistance() const { return tile_find_v(PosX, PosY + Obj_HitY, true, LayerA).distance; }
 
-void Boss::checkGround() {
+void Boss::CheckGround() {
     Ysp += kGravity;
     const Real distance = groundDistance();
     if (distance < 0) {
@@ -187,7 +201,7 @@ void Boss::checkGround() {
     }
 }
 
-void Boss::getDamage() {
+void Boss::GetDamage() {
     if (InvincibilityFrames > 0 || Ysp != 0) return;
     audio_sfx_play(sounds::HitSound, false);
     Hp -= 1;
@@ -196,24 +210,25 @@ void Boss::getDamage() {
         audio_bgm_stop(SlotPrimary, kMusicFade);
         Ysp = kDeathBounce;
         State = BossDeath;
+        warn_if_no_death_sprite();
         return;
     }
     InvincibilityFrames = kInvincibility;
     State = BossHurt;
 }
 
-void Boss::goBorder(bool toLeft) {
+void Boss::GoBorder(bool toLeft) {
     if (sprite_index != BossBorderSprite) walkAnimation();
     pressTowards(toLeft);
 }
 
-void Boss::deathState() {
+void Boss::DeathState() {
     Ysp += kGravity;
     const Real distance = groundDistance();
     const Real last = death_images() - 1;
-    if (distance < 0 || Ysp > 3) {
+    if (distance < 0 || Ysp > kDeathImagesFallSpeed) {
         if (distance < 0) Ysp = 0;  // landed; the position is not corrected
-        animation_play(*this, BossDeathSprite, Real(4), last);
+        animation_play(*this, BossDeathSprite, kDeathFramesPerImage, last);
     } else {
         animation_set(*this, BossDeathSprite, 0);
     }
@@ -229,7 +244,7 @@ void Boss::recolourNext(Real row) {
     Index -= 1;
 }
 
-void Boss::afterBoss() {
+void Boss::AfterBoss() {
     Player& player = the<Player>();
     Input& input = the<Input>();
     if (Index < kFirstEntry) {

@@ -5,8 +5,6 @@
 // the character switched and the game-over words shown.
 #pragma once
 
-#include <functional>
-
 #include "framework/objects.h"
 #include "runner/instance.h"
 
@@ -37,22 +35,20 @@ public:
     Real CutsceneDelay = 0;
     Real PosX = 0, PosY = 0;
 
-    // The behaviour, bound to this instance by the create event.
-    std::function<void()> FollowPlayer, CheckJump, CheckGround, GetDamage, DeathState, AfterBoss;
-    std::function<void(bool toLeft)> GoBorder;
+    // The seven behaviour methods the step calls by state. Member functions are bound to their
+    // instance already, so the create event has none to bind.
+    void FollowPlayer();
+    void CheckJump();
+    void CheckGround();
+    void GetDamage();
+    void GoBorder(bool toLeft);
+    void DeathState();
+    void AfterBoss();
 
 private:
     void actByState();
     void touchPlayer();
     void stopAtBorders();
-
-    void followPlayer();
-    void checkJump();
-    void checkGround();
-    void getDamage();
-    void goBorder(bool toLeft);
-    void deathState();
-    void afterBoss();
 
     void walkAnimation();
     void pressTowards(bool left);

@@ -279,6 +279,32 @@ TEST_F(BossTest, DeathPlaysItsImagesThenHandsOverToTheEnding) {
     EXPECT_EQ(boss->CutsceneDelay, 10800);
 }
 
+// With no death sprite in the game data there are no images to play: image 0 until Ysp passes 3 at
+// step 46 as with them, then the first turn of the image timer, at step 50, wraps to the loop
+// image -1, which is the last one (no images less one): the ending starts then, not at step 74.
+// The boss says once what is missing.
+TEST_F(BossTest, WithoutItsDeathSpriteTheEndingStartsWhereTheImagesWouldAndItSaysWhatIsMissing) {
+    data.sprites[Boss::BossDeathSprite].reset();
+    fighting();
+    boss->Hp = 1;
+    boss->State = BossBorder;
+    touchingBody();
+    thePlayer->Spinning = true;
+    ::testing::internal::CaptureStderr();
+    step();  // the sixth hit
+    int n = 0;
+    while (boss->State == BossDeath && n < 200) {
+        frame();
+        ++n;
+    }
+    for (int more = 0; more < 100; ++more) frame();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, 50);
+    EXPECT_EQ(boss->State, BossAfter);
+    EXPECT_EQ(said, "manifest.json: no sprite 1 (BossDeathSprite): the beaten boss is not seen dying and its ending "
+                    "starts early\n");
+}
+
 // The ending from the step DeathState hands over (counted from 1), the player standing still.
 // The first countdown's value before step s is 10801 - s; the second's, from step 10801 on,
 // 7200 - (s - 10801). Hence:
