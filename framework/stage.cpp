@@ -81,6 +81,8 @@ void Stage::StageAnimatedGraphics() {
     const bool animate = the<Renderer>().UpdateAnimations;
     const std::vector<Real>& pairs = *AnimatedGraphics;
     const double fps = rt().game_get_speed();
+    // A sprite left without its frame count at the end of the list has no speed to take; it is
+    // passed over rather than read past the list's end.
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const Real speed = animate ? Real(fps) / pairs[i + 1] : Real(0);
         if (Sprite* sprite = rt().sprite_for_change(to_int(pairs[i]))) sprite->speed = speed.value();
@@ -112,58 +114,67 @@ void Stage::StageDeathRestart() {
 
 namespace {
 
-enum class Eased { Held, Grew, Shrank };
+// Each side eases its edge toward its target by `step` a frame. Shrinking, the left and top edges
+// move out to the view's edge only when that lies inside the area (V >= L, VY > T), while the
+// right and bottom edges start again from the view's edge every frame it lies at or beyond the
+// target.
 
-// The left or top edge. Shrinking, it jumps to the target once the view's edge is past it;
-// otherwise it first moves out to the view's edge when that lies inside the area (at or past the
-// edge on the left, strictly past it at the top).
-void ease_near_edge(Real& edge, Real target, Real viewEdge, bool strictlyInside, Real step) {
-    if (edge < target) {
-        if (viewEdge >= target) {
-            edge = target;
+void ease_left(Real& L, Real TL, Real V, Real step) {
+    if (L < TL) {
+        if (V >= TL) {
+            L = TL;
         } else {
-            if (strictlyInside ? viewEdge > edge : viewEdge >= edge) edge = viewEdge;
-            edge = min(edge + step, target);
+            if (V >= L) L = V;
+            L = min(L + step, TL);
         }
-    } else if (edge > target) {
-        edge = max(target, edge - step);
+    } else if (L > TL) {
+        L = max(TL, L - step);
     }
 }
 
-// The right or bottom edge. Shrinking, it starts again from the view's edge every frame while
-// that lies at or beyond the target, else it jumps to the target.
-Eased ease_far_edge(Real& edge, Real target, Real viewEdge, Real step) {
-    if (edge < target) {
-        edge = min(edge + step, target);
-        return Eased::Grew;
+void ease_right(Real& R, Real TR, Real viewRight, Real step) {
+    if (R < TR) {
+        R = min(R + step, TR);
+    } else if (R > TR) {
+        R = viewRight >= TR ? max(TR, viewRight - step) : TR;
     }
-    if (edge > target) {
-        if (viewEdge >= target) {
-            edge = viewEdge;
-            edge = max(target, edge - step);
+}
+
+void ease_top(Real& T, Real TT, Real VY, Real step) {
+    if (T < TT) {
+        if (VY >= TT) {
+            T = TT;
         } else {
-            edge = target;
+            if (VY > T) T = VY;
+            T = min(T + step, TT);
         }
-        return Eased::Shrank;
+    } else if (T > TT) {
+        T = max(TT, T - step);
     }
-    return Eased::Held;
+}
+
+// The death line goes at once to a lower target and follows the bottom edge up; it stays where
+// it is while the edge is at its target.
+void ease_bottom(Real& B, Real& death, Real TB, Real viewBottom, Real step) {
+    if (B < TB) {
+        B = min(B + step, TB);
+        death = TB;
+    } else if (B > TB) {
+        B = viewBottom >= TB ? max(TB, viewBottom - step) : TB;
+        death = B;
+    }
 }
 
 }  // namespace
 
-// Left, right, top, bottom, each from the value the one before left; the death line goes at once
-// to a lower target and rises with the bottom edge.
+// Left, right, top, bottom, each from the value the one before left.
 void Stage::StageBoundaries() {
     if (!UpdateObjects) return;
     const Camera& camera = the<Camera>();
-    ease_near_edge(LeftBoundary, TargetLeftBoundary, camera.ViewX, false, BoundaryStep);
-    ease_far_edge(RightBoundary, TargetRightBoundary, camera.ViewX + global.Width, BoundaryStep);
-    ease_near_edge(TopBoundary, TargetTopBoundary, camera.ViewY, true, BoundaryStep);
-    switch (ease_far_edge(BottomBoundary, TargetBottomBoundary, camera.ViewY + global.Height, BoundaryStep)) {
-        case Eased::Grew: DeathBoundary = TargetBottomBoundary; break;
-        case Eased::Shrank: DeathBoundary = BottomBoundary; break;
-        case Eased::Held: break;
-    }
+    ease_left(LeftBoundary, TargetLeftBoundary, camera.ViewX, BoundaryStep);
+    ease_right(RightBoundary, TargetRightBoundary, camera.ViewX + global.Width, BoundaryStep);
+    ease_top(TopBoundary, TargetTopBoundary, camera.ViewY, BoundaryStep);
+    ease_bottom(BottomBoundary, DeathBoundary, TargetBottomBoundary, camera.ViewY + global.Height, BoundaryStep);
     clampBoundaries();
 }
 
