@@ -23,6 +23,17 @@ constexpr Real kLeaveMargin = 4;
 // Deeper than this inside the ground, the surface is not taken.
 constexpr Real kSnapDepth = -14;
 constexpr Real kFullTurn = 360;
+constexpr Real kHalfTurn = 180;
+
+// A difference of two angles as the turn between them the short way round, -180 .. 180: a surface
+// at 337.5 seen from a slope at 45 turns 67.5 degrees, not -292.5. Across the 0/360 seam the plain
+// difference would grip any surface, and a player rolling into a valley would be switched onto a
+// wall it is not on.
+Real shortest_turn(Real difference) {
+    while (difference > kHalfTurn) difference -= kFullTurn;
+    while (difference < -kHalfTurn) difference += kFullTurn;
+    return difference;
+}
 
 // What the feet found, and the speed across the floor that decides how far it may drop away.
 struct FloorContact {
@@ -40,7 +51,9 @@ void floor_mode_by_tile_grip(Player& p) {
         return;
     }
     const Real RX = p.RadiusX, RY = p.RadiusY;
-    const auto grips = [](const SensorResult& probe, Real turn) { return probe.distance < 0 && turn < kGripAngle; };
+    const auto grips = [](const SensorResult& probe, Real turn) {
+        return probe.distance < 0 && shortest_turn(turn) < kGripAngle;
+    };
     const int mode = to_int(p.CollisionMode[0]);
     int next = mode;
     switch (mode) {

@@ -403,30 +403,48 @@ TEST_F(GroundFloorCollision, JustLandedSkipsTheProbesOnce) {
     EXPECT_EQ(p.CollisionMode[0], RightWall);
 }
 
-// Behind the player a mirrored 2:1 slope: 'Z' in column 3 of row 4 (x 48 .. 63) rises to the left.
-// PosX 74, PosY 60: probe B at (74 - 17, 69) = (57, 69); 'Z' is 11 wide in its row 5 (as 'S'),
-// leftward 57 - (48 + 11) = -2, angle 360 - 63.28125 = 296.71875. Probe A at (91, 69) finds
-// nothing (20). The test is Angle - r: at Angle 0 that is -296.7, below 45: LeftWall. At Angle
-// 360 it is 63.28 (360 is not reduced in this test): Floor stays.
-// Both probes: 'S' in column 5 too (x 80 .. 95), PosX 72: A at (89, 69), 80 + 15 - 11 - 89 = -5
-// (63.28125), B at (55, 69), 55 - 59 = -4 (296.71875). At Angle 20, A gives 43.28 (RightWall) and B
-// -276.7 (LeftWall): B's side stands.
-TEST_F(GroundFloorCollision, TileGripBehindAndBothProbes) {
-    build({"..........", "..........", "..........", "..........", "...Z......", "##########"});
-    Player& p = playerAt(74, 60, 0, true);
-    run(&Player::PlayerGroundFloorCollision);
-    EXPECT_EQ(p.CollisionMode[0], LeftWall);
+// The angle test takes the turn between the two angles the short way round (-180 .. 180), so an
+// angle near 0 and the same angle near 360 grip alike. Each map's tile row 4 (y 64 .. 79) holds
+// the surfaces, row 5 is full; the probes sit at (PosX + 17, PosY + 9) looking right (A) and at
+// (PosX - 17, PosY + 9) looking left (B); a probe over two empty tiles finds nothing (16 or more).
+//  A valley, a 1:1 slope rising right ahead: '/' in column 6 (x 96 ..), PosX 86, PosY 64: A at
+//    (103, 73), row 9 of '/' is 10 wide: 96 + 15 - 10 - 103 = -2 at 45. Coming down a 315 slope,
+//    45 - 315 is -270, a turn of 90: the floor stays (the plain difference would grip).
+//  Its mirror, a 1:1 slope rising left behind: '\' in column 3 (x 48 .. 63), PosX 74, PosY 64: B
+//    at (57, 73), 57 - (48 + 10) = -1 at 315. On a 45 slope, 45 - 315 = -270, 90: the floor stays.
+//  A 2:1 slope behind: 'Z' in column 3, PosX 74, PosY 60: B at (57, 69), row 5 of 'Z' is 11 wide,
+//    57 - 59 = -2 at 296.71875. At Angle 0, 0 - 296.72 = -296.72 is a turn of 63.28, as at 360:
+//    no grip either way.
+//  1:2 slopes on both sides: 'z' in column 3 and 's' in column 5 (x 80 .. 95), PosX 72, PosY 68:
+//    A at (89, 77), row 13 of 's' is 12 wide, 80 + 15 - 12 - 89 = -6 at 26.71875; B at (55, 77),
+//    55 - (48 + 12) = -5 at 333.28125. At 360 A turns 26.72 - 0 and B 360 - 333.28, 26.72 each; at
+//    0 B's -333.28 is the same 26.72: both grip, and B's side stands.
+struct SeamCase : testing::NamedCase {
+    const char* row4;
+    double posX, posY, angle;
+    int mode2;
+};
+class TileGripAcrossTheSeam : public PlayerTerrain, public ::testing::WithParamInterface<SeamCase> {};
 
-    build({"..........", "..........", "..........", "..........", "...Z......", "##########"});
-    Player& q = playerAt(74, 60, 360, true);
-    run(&Player::PlayerGroundFloorCollision);
-    EXPECT_EQ(q.CollisionMode[0], Floor);
+const SeamCase kSeamCases[] = {
+    {"ValleyAheadKeepsFloor", "....../...", 86, 64, 315, Floor},
+    {"ValleyBehindKeepsFloor", "...\\......", 74, 64, 45, Floor},
+    {"SteepBehindAtZeroKeepsFloor", "...Z......", 74, 60, 0, Floor},
+    {"SteepBehindAtThreeSixtyKeepsFloor", "...Z......", 74, 60, 360, Floor},
+    {"BothShallowAtThreeSixtyTakeTheOneBehind", "...z.s....", 72, 68, 360, LeftWall},
+    {"BothShallowAtZeroTakeTheOneBehind", "...z.s....", 72, 68, 0, LeftWall},
+};
 
-    build({"..........", "..........", "..........", "..........", "...Z.S####", "##########"});
-    Player& r = playerAt(72, 60, 20, true);
+TEST_P(TileGripAcrossTheSeam, TurnsTheShortWayRound) {
+    const SeamCase& c = GetParam();
+    build({"..........", "..........", "..........", "..........", c.row4, "##########"});
+    Player& p = playerAt(c.posX, c.posY, c.angle, true);
     run(&Player::PlayerGroundFloorCollision);
-    EXPECT_EQ(r.CollisionMode[0], LeftWall);
+    EXPECT_EQ(p.CollisionMode[0], c.mode2);
 }
+
+INSTANTIATE_TEST_SUITE_P(GroundFloorCollision, TileGripAcrossTheSeam, ::testing::ValuesIn(kSeamCases),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace qm
