@@ -48,6 +48,7 @@ struct BadReplay {
     const char* text;
     const char* message;  // part of the error, after the file's name
 };
+void PrintTo(const BadReplay& c, std::ostream* os) { *os << c.name; }
 class PatrolRunInRefused : public ::testing::TestWithParam<BadReplay> {};
 
 TEST_P(PatrolRunInRefused, NamingTheFile) {

@@ -32,6 +32,7 @@ struct WatchCase {
     std::optional<FindingKind> kind;  // none: nothing is found
     std::int64_t frame = 0;
 };
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
 class Watch : public ::testing::TestWithParam<WatchCase> {};
 
 TEST_P(Watch, NamesTheFirstFaultOnItsFrame) {
