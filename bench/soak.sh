@@ -23,7 +23,8 @@ here=$(dirname "$(realpath "$0")")
 out="$build/soak"
 work=$(mktemp -d)
 game=""
-trap '[ -n "$game" ] && kill "$game" 2>/dev/null; rm -rf "$work"' EXIT
+# The game is stopped only while it runs; a kill that finds it gone must not keep the folder.
+trap 'if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 readonly total=216000
@@ -131,6 +132,7 @@ while kill -0 "$game" 2>/dev/null; do
 done
 status=0
 wait "$game" || status=$?
+game=""
 ended=$(date +%s.%N)
 [ "$status" = 0 ] || { echo "FAIL: the game exited with $status"; tail -20 "$work/err.log"; exit 1; }
 

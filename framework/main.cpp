@@ -6,16 +6,19 @@
 //             [--audio-out FILE.wav] [--data DIR] [--save-dir DIR]
 //
 // --screenshot FILE --at N may be given several times: one picture per pair, each --at the frame
-// of the --screenshot before it.
+// of the --screenshot before it, within --frames. Every file asked for is written whole, or the
+// run ends with status 1 and a message naming it.
 //
 // The data folder is found beside the executable (or, installed, in ../share/quillmoor) unless
 // --data names one; config.ini and the save slots live in the save folder
 // ($XDG_DATA_HOME/quillmoor unless --save-dir names one).
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stb_image_write.h>
@@ -23,10 +26,14 @@
 #include <vector>
 
 #include "framework/object_table.h"
+#include "framework/objects.h"
 #include "framework/trace.h"
 #include "runner/audio_output.h"
 #include "runner/files.h"
+#include "runner/game_data.h"
+#include "runner/output_file.h"
 #include "runner/platform_headless.h"
+#include "runner/quoted_input.h"
 #include "runner/runner.h"
 #include "runner/scripted_input.h"
 
@@ -81,11 +88,19 @@ fs::path default_data_dir() {
     return exe / "data";
 }
 
-std::optional<std::int64_t> whole_number(const char* text) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0) return std::nullopt;
-    return v;
+// A frame number as --frames and --at take it: digits only, from 1 up to the largest the run's
+// frame counter holds. Says what is wrong (naming the option) and gives nullopt otherwise.
+std::optional<std::int64_t> frame_number(const std::string& option, const char* text) {
+    const std::string_view digits = text ? text : "";
+    std::int64_t n = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    const bool whole = !digits.empty() && digits.front() != '-' && err == std::errc{} &&
+                       end == digits.data() + digits.size();
+    if (whole && n >= 1) return n;
+    std::fprintf(stderr, "%s needs a whole number from 1 to %lld%s%s\n", option.c_str(),
+                 static_cast<long long>(std::numeric_limits<std::int64_t>::max()), text ? ", not " : "",
+                 text ? qm::quoted_input(digits).c_str() : "");
+    return std::nullopt;
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -99,12 +114,8 @@ std::optional<Options> parse(int argc, char** argv) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames" || a == "--at") {
-            const char* v = value();
-            const auto n = v ? whole_number(v) : std::nullopt;
-            if (!n) {
-                std::fprintf(stderr, "%s needs a whole number\n", a.c_str());
-                return std::nullopt;
-            }
+            const auto n = frame_number(a, value());
+            if (!n) return std::nullopt;
             if (a == "--frames") {
                 o.frames = *n;
             } else {
@@ -134,7 +145,7 @@ std::optional<Options> parse(int argc, char** argv) {
             else if (a == "--audio-out") o.audioOut = v;
             else o.saveDir = v;
         } else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "unknown option %s\n", qm::quoted_input(a).c_str());
             return std::nullopt;
         }
     }
@@ -146,15 +157,48 @@ std::optional<Options> parse(int argc, char** argv) {
         std::fprintf(stderr, "--screenshot needs --at N\n");
         return std::nullopt;
     }
+    // Pictures are taken of the headless run's frames only, and of frames the run reaches.
+    if (!o.screenshots.empty() && !o.headless) {
+        std::fprintf(stderr, "--screenshot needs --headless\n");
+        return std::nullopt;
+    }
+    for (const Screenshot& shot : o.screenshots) {
+        if (shot.at > o.frames) {
+            std::fprintf(stderr, "--at %lld is after the run's last frame (--frames %lld)\n",
+                         static_cast<long long>(shot.at), static_cast<long long>(o.frames));
+            return std::nullopt;
+        }
+    }
     return o;
 }
 
+// Writes the picture as a PNG; throws OutputError naming the file when it does not reach it whole.
 void write_png(const std::string& path, const qm::Surface& s) {
     // The surface's pixels are red, green, blue, alpha in memory: PNG's own order.
     std::vector<qm::Pixel> opaque(s.pixels);
     for (auto& p : opaque) p |= 0xFF000000u;
-    if (!stbi_write_png(path.c_str(), s.width, s.height, 4, opaque.data(), s.width * 4))
-        std::fprintf(stderr, "%s: the screenshot cannot be written\n", path.c_str());
+    std::string png;
+    const auto append = [](void* to, void* bytes, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    };
+    qm::OutputFile out(path);
+    if (!stbi_write_png_to_func(append, &png, s.width, s.height, 4, opaque.data(), s.width * 4))
+        throw qm::OutputError(path + ": the screenshot cannot be made");
+    if (!out.write(png) || !out.close()) throw qm::OutputError(out.failure("the screenshot"));
+}
+
+// The rooms the game goes to by itself: without them it could only stand still.
+void check_rooms(const qm::GameData& data, const fs::path& dataDir) {
+    struct Needed {
+        int room;
+        const char* role;
+    };
+    constexpr Needed kNeeded[] = {{qm::rooms::StartupRoom, "the room the game starts in"},
+                                  {qm::rooms::StartRoom, "the stage the start-up screen goes to"}};
+    for (const Needed& n : kNeeded)
+        if (!data.room(n.room))
+            throw qm::DataError((dataDir / "manifest.json").string() + ": there is no room " + std::to_string(n.room) +
+                                ", " + n.role);
 }
 
 int run(const Options& o) {
@@ -175,10 +219,15 @@ int run(const Options& o) {
     qm::GameData data;
     std::optional<qm::ScriptedInput> script;
     std::unique_ptr<qm::Trace> trace;
+    // Outlives the runner, whose room end still stops sounds.
+    std::unique_ptr<qm::AudioOutput> audio;
     try {
         data = qm::GameData::load(dataDir, objects.names());
+        check_rooms(data, dataDir);
         if (!o.input.empty()) script = qm::ScriptedInput::load(o.input);
         if (!o.trace.empty()) trace = std::make_unique<qm::Trace>(o.trace);
+        audio = std::make_unique<qm::AudioOutput>(
+            data, !o.headless, o.audioOut.empty() ? std::nullopt : std::optional<fs::path>(o.audioOut));
     } catch (const std::exception& e) {
         platform->showMessage(std::string("QUILLMOOR CANNOT START! \n") + e.what());
         return 1;
@@ -186,17 +235,19 @@ int run(const Options& o) {
 
     if (script)
         qm::headless_set_input(*platform, [&](std::int64_t frame, qm::InputDevices& in) { script->apply(frame, in); });
+    std::vector<bool> taken(o.screenshots.size(), false);
     if (!o.screenshots.empty())
         qm::headless_set_presenter(*platform, [&](std::int64_t frame, const qm::Surface& screen) {
-            for (const Screenshot& shot : o.screenshots)
-                if (frame == shot.at) write_png(shot.file, screen);
+            for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
+                if (frame != o.screenshots[i].at) continue;
+                write_png(o.screenshots[i].file, screen);
+                taken[i] = true;
+            }
         });
 
-    // Outlives the runner, whose room end still stops sounds.
-    qm::AudioOutput audio(data, !o.headless, o.audioOut.empty() ? std::nullopt : std::optional<fs::path>(o.audioOut));
     qm::Runner runner(*platform, data, objects);
     qm::install_creation_code(runner);
-    runner.addFrameObserver([&](qm::Runner& r) { audio.frame(r.game_get_speed()); });
+    runner.addFrameObserver([&](qm::Runner& r) { audio->frame(r.game_get_speed()); });
     if (trace) runner.addFrameObserver([&](qm::Runner& r) { trace->writeRow(r); });
 
     try {
@@ -205,6 +256,17 @@ int run(const Options& o) {
             if (!runner.runFrame()) break;
             platform->waitFrame(runner.game_get_speed());
         }
+        // Every output asked for is whole, or the run says which is not.
+        for (std::size_t i = 0; i < o.screenshots.size(); ++i)
+            if (!taken[i])
+                throw qm::OutputError(o.screenshots[i].file + ": the screenshot of frame " +
+                                      std::to_string(o.screenshots[i].at) + " was not taken: the game ended at frame " +
+                                      std::to_string(runner.frame()));
+        if (trace) trace->finish();
+        audio->finish();
+    } catch (const qm::OutputError& e) {
+        platform->showMessage(std::string("AN OUTPUT FILE WAS NOT WRITTEN! \n") + e.what());
+        return 1;
     } catch (const qm::DataError& e) {
         platform->showMessage(std::string("GAME DATA ERROR! \n") + e.what());
         return 1;

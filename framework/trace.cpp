@@ -1,7 +1,6 @@
 #include "framework/trace.h"
 
 #include <charconv>
-#include <stdexcept>
 
 #include "collision/instance_services.h"
 #include "framework/globals.h"
@@ -34,14 +33,12 @@ std::string trace_number(double v) {
     return std::string(buf, res.ptr);
 }
 
-Trace::Trace(const std::string& path) {
-    out_ = std::fopen(path.c_str(), "wb");
-    if (!out_) throw std::runtime_error(path + ": the trace file cannot be written");
-    std::fputs(kHeader, out_);
+Trace::Trace(const std::string& path) : out_(path) {
+    if (!out_.write(kHeader)) throw OutputError(out_.failure("the trace"));
 }
 
-Trace::~Trace() {
-    if (out_) std::fclose(out_);
+void Trace::finish() {
+    if (!out_.close()) throw OutputError(out_.failure("the trace"));
 }
 
 void Trace::writeRow(Runner& r) {
@@ -71,7 +68,7 @@ void Trace::writeRow(Runner& r) {
     if (const Camera* c = find<Camera>()) num(camera_target_object(*c));
     else empty(1);
     row += '\n';
-    std::fputs(row.c_str(), out_);
+    if (!out_.write(row)) throw OutputError(out_.failure("the trace"));
 }
 
 }  // namespace qm

@@ -16,14 +16,18 @@ class WavWriter;
 
 class AudioOutput {
 public:
-    // Loads the sounds and makes this mixer the one the game's scripts use.
+    // Loads the sounds and makes this mixer the one the game's scripts use. Throws OutputError
+    // naming the file when the file cannot be written.
     AudioOutput(const GameData& data, bool useDevice, const std::optional<std::filesystem::path>& wavFile);
     ~AudioOutput();  // closes the file and the device; the scripts fall back to a silent mixer
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Mixes one game frame at `fps` and sends it to the device and the file.
+    // Mixes one game frame at `fps` and sends it to the device and the file. Throws OutputError
+    // once the file cannot take it.
     void frame(double fps);
+    // Completes and closes the file; throws OutputError when it did not reach the disk whole.
+    void finish();
     Mixer& mixer() { return mixer_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -54,6 +55,9 @@ const std::vector<ScriptedInput::Key>& ScriptedInput::keys() {
 }
 
 ScriptedInput ScriptedInput::load(const std::string& path) {
+    // A folder opens as an empty stream: it would give a run with no keys at all.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": cannot read the input script: it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot read the input script");
     std::ostringstream text;

@@ -31,7 +31,7 @@ public:
     // Every key a script may name, with the code it holds.
     static const std::vector<Key>& keys();
 
-    // Reads a script. A file that cannot be read or a bad line throws std::runtime_error whose
+    // Reads a script. A file that cannot be read (or a folder) or a bad line throws std::runtime_error whose
     // message names the file and, for a bad line, the line number ("input.txt:3: ...").
     static ScriptedInput load(const std::string& path);
     // The same from text already read; `name` is the file name the messages give.

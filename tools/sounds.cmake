@@ -1,6 +1,7 @@
 # The game's sounds: effects synthesised from data/sounds/*.json, the two tunes sequenced from
 # data/music/*.json. Outputs go to build/data/sounds/.
-set(QM_SYNTH_SOURCES ${CMAKE_SOURCE_DIR}/tools/synth.cpp ${CMAKE_SOURCE_DIR}/runner/wav_writer.cpp)
+set(QM_SYNTH_SOURCES ${CMAKE_SOURCE_DIR}/tools/synth.cpp ${CMAKE_SOURCE_DIR}/runner/wav_writer.cpp
+                     ${CMAKE_SOURCE_DIR}/runner/output_file.cpp)
 
 foreach(tool sfx_synth music_sequencer)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tools/${tool}.cpp ${QM_SYNTH_SOURCES})

@@ -185,8 +185,8 @@ void write_wav(const std::filesystem::path& file, const Buffer& b) {
         for (std::size_t i = 0; i < b.frames(); ++i) left[i] = b.samples[2 * i];
     }
     qm::WavWriter out(file, kRate, mono ? 1 : 2);
-    if (!out.ok()) throw std::runtime_error("cannot write " + file.string());
     out.write(mono ? left : b.samples);
+    if (!out.close()) throw std::runtime_error(out.failure());
 }
 
 nlohmann::json read_json(const std::filesystem::path& file) {
