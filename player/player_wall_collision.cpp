@@ -48,6 +48,18 @@ SensorResult probe_ahead(Quadrant quadrant, Real side, Real px, Real py, Real w,
     return SensorMiss;
 }
 
+// Run along a wall into the floor at its foot or the ceiling at its top, the player stops there as
+// it does against a wall on the floor; kept, the ground speed would gather the slope factor while
+// the player stands still and at last carry it through the floor. At the foot the floor is its
+// ground from now on: let go of the wall there, the upright box would already be ten pixels inside
+// the floor, too deep for a landing.
+void stop_at_wall_end(Player& p, const SensorResult& hit, bool floorBelow) {
+    p.Gsp = 0;
+    if (!floorBelow) return;
+    p.CollisionMode[0] = Floor;
+    p.Angle = hit.angle;
+}
+
 }  // namespace
 
 void Player::PlayerGroundWallCollision() {
@@ -59,11 +71,12 @@ void Player::PlayerGroundWallCollision() {
     if (Gsp == 0 || quadrant == Quadrant::None) return;
 
     const Real side = Gsp < 0 ? -1 : 1;
-    const Real d = probe_ahead(quadrant, side, px, py, w, drop, Layer).distance;
+    const SensorResult hit = probe_ahead(quadrant, side, px, py, w, drop, Layer);
+    const Real d = hit.distance;
     if (d >= 0) return;
 
-    // On floors and ceilings the move is cut along x and the player pushes; on walls only the
-    // vertical speed is cut.
+    // On floors and ceilings the move is cut along x and the player pushes; on walls the vertical
+    // speed is cut.
     const auto stopAndPush = [&] {
         Gsp = 0;
         if (Facing == side && !Spinning) Pushing = true;
@@ -73,12 +86,18 @@ void Player::PlayerGroundWallCollision() {
             Xsp += side * d;
             stopAndPush();
             break;
-        case RightWall: Ysp -= side * d; break;
+        case RightWall:
+            Ysp -= side * d;
+            stop_at_wall_end(*this, hit, quadrant == Quadrant::RightWall && side < 0);
+            break;
         case Ceiling:
             Xsp -= side * d;
             stopAndPush();
             break;
-        case LeftWall: Ysp += side * d; break;
+        case LeftWall:
+            Ysp += side * d;
+            stop_at_wall_end(*this, hit, quadrant == Quadrant::LeftWall && side > 0);
+            break;
     }
 }
 

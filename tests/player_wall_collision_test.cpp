@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/tile_pairs.h"
 #include "framework/globals.h"
 #include "player/player.h"
 #include "tests/player_terrain.h"
@@ -19,6 +20,7 @@ namespace {
 
 using testing::kBox;
 using testing::PlayerTerrain;
+using testing::TestPlayer;
 
 // Floor rows 4 and 5 (the last free row y 63); a full wall in column 0 above it (x .. 15); in
 // column 5 of row 3 (x 80 .. 95) a 12-high step (y 52 .. 63), which only the dropped probe meets.
@@ -51,28 +53,29 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //    wall. At 316.41 quadrant 0 with Gsp < 0: (28 - 3 - 10 = 15, 89), 15 - 16 = -1, Xsp -2; at 315
 //    quadrant 3 probes upward at (25, 79): 31, no wall.
 //  Box right wall, running up (Angle 90, Gsp 4, Ysp -4): quadrant 1 probes up at (92, 24 - 4 -
-//    10 = 10) inside the ceiling: 10 - (0 + 16) = -6; RightWall mode cuts only Ysp: -4 + 6 = 2.
-//    At 91.40625 (below 91.41) the same; at 91.41 no probe.
+//    10 = 10) inside the ceiling: 10 - (0 + 16) = -6; RightWall mode cuts Ysp, -4 + 6 = 2, and
+//    the ground speed stops (no push on a wall). At 91.40625 (below 91.41) the same; at 91.41 no
+//    probe.
 //  Box ceiling (Angle 180, Ceiling mode, Gsp 4 moving left: Xsp -4), PosX 28: quadrant 2, Gsp > 0
 //    probes left at (24 - 10 = 14, 35): 14 - 16 = -2, Xsp -4 + 2 = -2, Gsp 0, facing 1: pushing.
 //    Without WexorWallCollision 180 is skipped.
 //  The other way along each side, where only the sign of the cut tells the sides apart:
 //  - box right wall going down (Angle 90, Gsp -4, Ysp 4), PosX 92, PosY 100: quadrant 1, Gsp < 0
 //    probes down at (92, 100 + 4 + 10 = 114) in the floor: 112 + 15 - 16 - 114 = -3; RightWall,
-//    Gsp < 0: Ysp += d, 4 - 3 = 1; Gsp and Pushing as they were;
+//    Gsp < 0: Ysp += d, 4 - 3 = 1; Gsp 0, no push;
 //  - box ceiling the other way (Angle 180, Gsp -4, Xsp 4), PosX 100, PosY 35: quadrant 2, Gsp < 0
 //    probes right at (104 + 10 = 114, 35) in the right wall: 112 + 15 - 16 - 114 = -3; Ceiling,
 //    Gsp < 0: Xsp += d, 4 - 3 = 1; Gsp 0; facing -1 and standing: pushing;
 //  - box left wall at Angle 300 (quadrant 3), PosX 35: Gsp -4 rising (Ysp -4, PosY 28) probes up
 //    at (35, 28 - 4 - 10 = 14) in the ceiling: 14 - (0 + 16) = -2; LeftWall, Gsp < 0: Ysp -= d,
 //    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
-//    Ysp += d, 4 - 3 = 1. Neither stops Gsp or pushes.
+//    Ysp += d, 4 - 3 = 1. Both stop Gsp; neither pushes.
 //  Under the box ceiling (PosX 60, PosY 28, Xsp and Ysp 3 across, -3 up) the upward probes of
 //    quadrants 1 and 3 meet it where quadrant 0's sideways probe finds nothing: at 45, Gsp 4, up
 //    from (63, 25 - 10 = 15): 15 - 16 = -1, Xsp 3 - 1 = 2, Gsp 0, pushing; at 315, Gsp -4, up
 //    from (57, 15): -1, Xsp -3 + 1 = -2, Gsp 0, pushing (facing left).
 //  At Angle 270, the top of the skipped band, the same fall is probed only with
-//    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1; without it Ysp stays 4.
+//    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1 and Gsp 0; without it nothing.
 const WallCase kWallCases[] = {
     {"StepAheadAtThreeSixty", &kWalls, Floor, 360, 67, 44, 4, 0, 4, 1, false, true, 2, 0, 0, true},
     {"StepUnseenAtZero", &kWalls, Floor, 0, 67, 44, 4, 0, 4, 1, false, true, 4, 0, 4, false},
@@ -85,18 +88,18 @@ const WallCase kWallCases[] = {
     {"QuadrantOneFrom45", &kBox, Floor, 45, 100, 92, 3, -3, 4, 1, false, true, 3, -3, 4, false},
     {"QuadrantZeroFrom31641", &kBox, Floor, 316.41, 28, 92, -3, -3, -4, -1, false, true, -2, -3, 0, true},
     {"QuadrantThreeUpTo315", &kBox, Floor, 315, 28, 92, -3, -3, -4, -1, false, true, -3, -3, -4, false},
-    {"RightWallCutsOnlyYsp", &kBox, RightWall, 90, 92, 24, 0, -4, 4, 1, false, true, 0, 2, 4, false},
-    {"TileAngleBelow9141IsChecked", &kBox, RightWall, 91.40625, 92, 24, 0, -4, 4, 1, false, false, 0, 2, 4, false},
+    {"RightWallCutsYspAndStops", &kBox, RightWall, 90, 92, 24, 0, -4, 4, 1, false, true, 0, 2, 0, false},
+    {"TileAngleBelow9141IsChecked", &kBox, RightWall, 91.40625, 92, 24, 0, -4, 4, 1, false, false, 0, 2, 0, false},
     {"From9141Skipped", &kBox, RightWall, 91.41, 92, 24, 0, -4, 4, 1, false, true, 0, -4, 4, false},
     {"CeilingWithWexor", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, true, -2, 0, 0, true},
     {"CeilingWithoutWexorSkipped", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, false, -4, 0, 4, false},
-    {"RightWallGoingDownCutsOnlyYsp", &kBox, RightWall, 90, 92, 100, 0, 4, -4, -1, false, true, 0, 1, -4, false},
+    {"RightWallGoingDownCutsYspAndStops", &kBox, RightWall, 90, 92, 100, 0, 4, -4, -1, false, true, 0, 1, 0, false},
     {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
-    {"LeftWallRisingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, -4, false},
-    {"LeftWallFallingCutsOnlyYsp", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
+    {"LeftWallRisingCutsYspAndStops", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, 0, false},
+    {"LeftWallFallingCutsYspAndStops", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
     {"QuadrantOneAt45ProbesUp", &kBox, Floor, 45, 60, 28, 3, -3, 4, 1, false, true, 2, -3, 0, true},
     {"QuadrantThreeAt315ProbesUp", &kBox, Floor, 315, 60, 28, -3, -3, -4, -1, false, true, -2, -3, 0, true},
-    {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
+    {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
     {"LeftWallAt270WithoutWexorSkipped", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, false, 0, 4, 4, false},
 };
 
@@ -122,6 +125,85 @@ TEST_P(WallStop, CutsTheMoveAtTheWall) {
 INSTANTIATE_TEST_SUITE_P(GroundWallCollision, WallStop, ::testing::ValuesIn(kWallCases), testing::CaseName());
 
 class GroundWallCollision : public PlayerTerrain {};
+
+// Run down a wall into the floor at its foot, the player stands on that floor: the side becomes
+// Floor and the angle the floor's (the downward probe's flat 360). Run up into the ceiling, the side
+// stays. The cases of the table above: the right wall going down and the left wall falling meet the
+// box floor; the two rising ones meet its ceiling.
+TEST_F(GroundWallCollision, AtTheFootOfAWallTheFloorTakesOver) {
+    struct Along {
+        int mode;
+        double angle, posX, posY, ysp, gsp;
+        int mode2;
+        double angle2;
+    };
+    for (const Along& a : {Along{RightWall, 90, 92, 100, 4, -4, Floor, 360}, Along{LeftWall, 300, 35, 100, 4, 4, Floor, 360},
+                           Along{RightWall, 90, 92, 24, -4, 4, RightWall, 90}, Along{LeftWall, 300, 35, 28, -4, -4, LeftWall, 300}}) {
+        build(kBox);
+        Player& p = playerAt(a.posX, a.posY, a.angle, true);
+        p.CollisionMode = {Real(a.mode), 0};
+        p.Ysp = a.ysp;
+        p.Gsp = a.gsp;
+        run(&Player::PlayerGroundWallCollision);
+        EXPECT_EQ(p.CollisionMode[0], a.mode2) << "from side " << a.mode << " at " << a.posY;
+        EXPECT_EQ(p.Angle, a.angle2) << "from side " << a.mode << " at " << a.posY;
+    }
+}
+
+// Whole frames along the box's walls, from the wall-side start (the feet flush with the wall:
+// PosX 111 - 19 = 92 or 16 + 19 = 35 standing, 111 - 14 = 97 or 16 + 14 = 30 as a ball) until
+// the player has come to rest. The probe 10 px ahead meets the floor (y 112 ..) when the centre is
+// at PosY 101 and a fraction: the move is cut there, the floor takes over, and its feet, 19 (14)
+// below the centre, are 9 (4) inside it: the floor collision puts them on the last free row, 111,
+// so the centre's pixel row is 92 (97), and 92 once a ball has stood up. The centre is never in the
+// rock, and no frame stands still with the ground speed at 4 or more.
+struct WallRunCase : testing::NamedCase {
+    int mode;
+    double angle, posX, posY, gsp;
+    bool spinning, right;
+};
+class WallEnd : public PlayerTerrain, public ::testing::WithParamInterface<WallRunCase> {};
+
+const WallRunCase kWallRuns[] = {
+    {"RunningDownTheRightWall", RightWall, 90, 92, 60, -6, false, false},
+    {"RollingDownTheRightWall", RightWall, 90, 97, 60, -6, true, false},
+    {"RunningDownTheLeftWall", LeftWall, 270, 35, 60, 6, false, false},
+    {"RollingDownTheLeftWall", LeftWall, 270, 30, 60, 6, true, false},
+    {"SlippingOffTheRightWallAtItsFoot", RightWall, 90, 92, 90, -6, false, true},
+    {"RunningUpTheRightWallIntoTheCeiling", RightWall, 90, 92, 60, 6, false, false},
+};
+
+TEST_P(WallEnd, StopsThereAndStandsOnTheFloor) {
+    const WallRunCase& c = GetParam();
+    build(kBox);
+    TestPlayer& p = player();
+    playerAt(c.posX, c.posY, c.angle, true);
+    p.CollisionMode = {Real(c.mode), 0};
+    p.Gsp = c.gsp;
+    if (c.spinning) {
+        p.Spinning = true;
+        p.RadiusX = p.SmallRadiusX;
+        p.RadiusY = p.SmallRadiusY;
+    }
+    input().Right = c.right;
+    p.step = [&p] { p.Player::beginStep(); };
+    int still = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        const Real x = p.PosX, y = p.PosY;
+        runner->event_perform(p, EventType::BeginStep);
+        ASSERT_FALSE(tile_check(p.PosX, p.PosY, true, LayerA)) << "frame " << frame << " inside the rock";
+        if (p.Grounded && abs(p.Gsp) >= 4 && abs(p.PosX - x) < 1 && abs(p.PosY - y) < 1) ++still;
+    }
+    p.step = nullptr;
+    EXPECT_EQ(still, 0) << "frames standing still at speed";
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.CollisionMode[0], Floor);
+    EXPECT_EQ(p.Angle, 360);
+    EXPECT_FALSE(p.Spinning);
+    EXPECT_EQ(floor(p.PosY), 92);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundWallCollision, WallEnd, ::testing::ValuesIn(kWallRuns), testing::CaseName());
 
 TEST_F(GroundWallCollision, PushingIsNeverCleared) {
     build(kWalls);
