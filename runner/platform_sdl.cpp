@@ -1,8 +1,13 @@
 // The window backend: an SDL2 window showing the screen picture scaled with nearest-neighbour,
 // keyboard and gamepads from SDL's events, modal message boxes, and fixed-step frame pacing.
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -30,6 +35,57 @@ bool window_unseen_unasked() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool unseen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     return unseen && !(asked && *asked);
+}
+
+// A message box waits for its click in a loop of its own (on X11 in a child process, which the
+// game waits for), where SDL's signal handlers could only queue a quit that nobody reads. While a
+// box is up, a terminating signal closes it instead: its process is killed, and the signal then
+// goes to the handling it had before. A box shown inside the game's own process cannot be closed
+// from a signal handler; then the game ends at once, with the signal's exit status.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Where the kernel lists the child processes of the thread showing the box: set before a box.
+char gBoxChildrenList[64];
+volatile std::sig_atomic_t gSignalDuringBox = 0;
+
+// Only async-signal-safe calls: open, read, kill, _exit.
+extern "C" void close_the_box(int signal) {
+    gSignalDuringBox = signal;
+    bool killed = false;
+    const int list = ::open(gBoxChildrenList, O_RDONLY | O_CLOEXEC);
+    if (list >= 0) {
+        char text[256];
+        const ssize_t n = ::read(list, text, sizeof text - 1);
+        ::close(list);
+        pid_t pid = 0;
+        for (ssize_t i = 0; i < (n > 0 ? n : 0); ++i) {
+            if (text[i] >= '0' && text[i] <= '9') {
+                pid = pid * 10 + (text[i] - '0');
+            } else if (pid > 0) {
+                killed = ::kill(pid, SIGKILL) == 0 || killed;
+                pid = 0;
+            }
+        }
+    }
+    if (!killed) ::_exit(128 + signal);
+}
+
+// Shows the box until it is clicked or a terminating signal comes; gives that signal, or 0.
+int show_message_box(const std::string& caption, const std::string& text, SDL_Window* parent) {
+    std::snprintf(gBoxChildrenList, sizeof gBoxChildrenList, "/proc/self/task/%ld/children",
+                  static_cast<long>(::gettid()));
+    gSignalDuringBox = 0;
+    struct sigaction closing {};
+    closing.sa_handler = close_the_box;
+    sigemptyset(&closing.sa_mask);
+    for (const int signal : kTerminatingSignals) sigaddset(&closing.sa_mask, signal);
+    struct sigaction before[std::size(kTerminatingSignals)] = {};
+    for (std::size_t i = 0; i < std::size(kTerminatingSignals); ++i)
+        ::sigaction(kTerminatingSignals[i], &closing, &before[i]);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent);
+    for (std::size_t i = 0; i < std::size(kTerminatingSignals); ++i)
+        ::sigaction(kTerminatingSignals[i], &before[i], nullptr);
+    return gSignalDuringBox;
 }
 
 class SdlPlatform final : public Platform {
@@ -119,7 +175,9 @@ public:
 
     void showMessage(const std::string& text) override {
         std::fprintf(stderr, "%s\n", text.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, window_.caption.c_str(), text.c_str(), win_.get());
+        const int signal = show_message_box(window_.caption, text, win_.get());
+        // Now with the game's own handling: SDL turns SIGTERM and SIGINT into a quit at the next poll.
+        if (signal != 0) std::raise(signal);
     }
 
     int displayWidth() const override { return displayMode().w; }
