@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tools/patrol_run.h"
 
@@ -28,6 +31,38 @@ using qm::patrol::RunResult;
 
 constexpr const char* kUsage =
     "usage: quillmoor_patrol [--runs N] [--seed FIRST] [--jobs J] [--data DIR] [--replay FILE] [--out DIR]\n";
+
+// Findings are told apart by kind and by the 128 px square of the map they are in.
+constexpr int kPlaceSize = 128;
+using Place = std::tuple<FindingKind, long long, long long>;
+
+struct PlaceFindings {
+    int count = 0;
+    const RunResult* first = nullptr;  // the lowest seed's
+};
+
+// The findings place by place, most first: a place is one fault met by many runs.
+void print_places(const std::vector<RunResult>& runs) {
+    std::map<Place, PlaceFindings> places;
+    for (const RunResult& r : runs) {
+        if (!r.finding) continue;
+        const auto cell = [](double v) { return static_cast<long long>(v) / kPlaceSize * kPlaceSize; };
+        PlaceFindings& p = places[{r.finding->kind, cell(r.finding->x), cell(r.finding->y)}];
+        ++p.count;
+        if (!p.first || r.seed < p.first->seed) p.first = &r;
+    }
+    if (places.empty()) return;
+    std::printf("findings by place (kind, 128 px square, the first seed's input):\n");
+    std::vector<std::pair<Place, PlaceFindings>> list(places.begin(), places.end());
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second.count > b.second.count; });
+    for (const auto& [place, p] : list) {
+        const auto& [kind, x, y] = place;
+        std::printf("%4d %s at x %lld-%lld, y %lld-%lld: first seed %llu, frame %lld: %s\n", p.count,
+                    qm::patrol::kind_name(kind), x, x + kPlaceSize - 1, y, y + kPlaceSize - 1,
+                    static_cast<unsigned long long>(p.first->seed), static_cast<long long>(p.first->finding->frame),
+                    p.first->script.c_str());
+    }
+}
 
 std::optional<long long> whole_number(const char* text) {
     char* end = nullptr;
@@ -85,8 +120,9 @@ int main(int argc, char** argv) {
     std::map<FindingKind, int> found;
     std::map<RunEnd, int> ends;
     long long frames = 0;
+    std::vector<RunResult> runs;
     try {
-        qm::patrol::run_patrol(*options, [&](const RunResult& r) {
+        runs = qm::patrol::run_patrol(*options, [&](const RunResult& r) {
             ++ends[r.end];
             frames += r.lastFrame - r.startFrame;
             if (!r.finding) return;
@@ -102,6 +138,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    print_places(runs);
     int findings = 0;
     for (const auto& [kind, n] : found) findings += n;
     std::printf("%d runs (seeds %llu to %llu), %lld frames of random play in %.0f s with %d jobs: %d played out, "
