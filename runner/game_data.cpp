@@ -134,6 +134,26 @@ void put_indexed(std::vector<std::optional<T>>& list, int index, T value, const 
     list[static_cast<std::size_t>(index)] = std::move(value);
 }
 
+std::string numbers_text(const std::vector<int>& numbers) {
+    std::string text = "[";
+    for (const int n : numbers) text += (text.size() > 1 ? ", " : "") + std::to_string(n);
+    return text + "]";
+}
+
+// The bounding box lies in the image, and the origin no further from it than a picture can reach:
+// so the box's edges in room pixels come of small numbers, never of ones at the int limits.
+void check_sprite_box(const Sprite& s, const fs::path& manifest, const std::string& where) {
+    const auto outside = [](int v) { return v < -kMostPicturePixels || v > kMostPicturePixels; };
+    if (outside(s.xorigin) || outside(s.yorigin))
+        fail(manifest, where + ": \"origin\" " + numbers_text({s.xorigin, s.yorigin}) + " lies more than " +
+                           std::to_string(kMostPicturePixels) + " px from the image");
+    if (s.bboxLeft < 0 || s.bboxLeft > s.bboxRight || s.bboxRight >= s.width || s.bboxTop < 0 ||
+        s.bboxTop > s.bboxBottom || s.bboxBottom >= s.height)
+        fail(manifest, where + ": \"bbox\" " + numbers_text({s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}) +
+                           " is not [left, top, right, bottom] inside its " + std::to_string(s.width) + " x " +
+                           std::to_string(s.height) + " px image");
+}
+
 Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manifest) {
     Sprite s;
     s.index = field<int>(j, "index", manifest, "a sprite");
@@ -157,6 +177,7 @@ Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manif
     s.bboxTop = bbox[1];
     s.bboxRight = bbox[2];
     s.bboxBottom = bbox[3];
+    check_sprite_box(s, manifest, where);
     s.speed = field_or<double>(j, "speed", 0.0, manifest, where);
     for (int f = 0; f < frames; ++f) {
         Surface frame(s.width, s.height);

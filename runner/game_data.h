@@ -63,6 +63,10 @@ public:
 RoomData load_room(const std::filesystem::path& file, GameData& data,
                    const std::map<std::string, int, std::less<>>& objectNames);
 
+// The most pixels a picture may have (64 MiB of them): the game's largest, a tile set, has under
+// half a million. A header claiming more is refused before its pixels are made room for.
+inline constexpr int kMostPicturePixels = 1 << 24;
+
 // Reads a PNG into a surface. Throws DataError naming the file.
 Surface load_png(const std::filesystem::path& file);
 
