@@ -304,6 +304,10 @@ void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std:
 
 Surface load_png(const fs::path& file) {
     int w = 0, h = 0, n = 0;
+    // The header's size, before room is made for the pixels.
+    if (stbi_info(file.string().c_str(), &w, &h, &n) && std::int64_t{w} * h > kMostPicturePixels)
+        fail(file, "is " + std::to_string(w) + " x " + std::to_string(h) + " px, more than the " +
+                       std::to_string(kMostPicturePixels) + " px a picture may have");
     unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!px) fail(file, std::string("cannot be read as a PNG picture (") + stbi_failure_reason() + ")");
     Surface s(w, h);

@@ -1,10 +1,10 @@
 #include "runner/scripted_input.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "runner/quoted_input.h"
@@ -60,10 +60,17 @@ ScriptedInput ScriptedInput::load(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": cannot read the input script: it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot read the input script");
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read a piece at a time up to the cap, so an endless file (/dev/zero) is refused, not grown into.
+    std::string text;
+    std::array<char, 64 * 1024> piece;
+    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMostInputScriptBytes)
+            throw std::runtime_error(path + ": the input script is longer than " +
+                                     std::to_string(kMostInputScriptBytes) + " bytes, more than a run can use");
+    }
     if (in.bad()) throw std::runtime_error(path + ": cannot read the input script");
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 ScriptedInput ScriptedInput::parse(std::string_view text, const std::string& name) {

@@ -22,6 +22,9 @@
 
 namespace qm {
 
+// The longest input script read: a line on every frame of an hour's run takes under 10 MB.
+inline constexpr std::size_t kMostInputScriptBytes = 16 * 1024 * 1024;
+
 class ScriptedInput {
 public:
     struct Key {

@@ -41,6 +41,17 @@ void check_rate(const std::string& name, std::uint32_t rate) {
         fail(name, "has an unusable sample rate (" + std::to_string(rate) + " Hz)");
 }
 
+// A sound decoded into memory lasts at most ten minutes (110 MB at 48000 Hz in stereo): the
+// game's longest decoded one lasts seconds, and its music streams. A header claiming more is
+// refused before room is made for the samples.
+constexpr std::uint64_t kMostDecodedSeconds = 600;
+
+void check_length(const std::string& name, const WavLayout& layout) {
+    if (layout.frames() > kMostDecodedSeconds * layout.rate)
+        fail(name, "lasts longer than the " + std::to_string(kMostDecodedSeconds) + " s a sound may last (" +
+                       std::to_string(layout.frames()) + " frames at " + std::to_string(layout.rate) + " Hz)");
+}
+
 // One sample of the data chunk as 16 bits: 8-bit samples are unsigned round 128, wider ones keep
 // their top 16 bits.
 std::int16_t read_sample(const unsigned char* p, int bits, bool isFloat) {
@@ -175,6 +186,7 @@ std::int16_t pcm16_of(float sample) {
 
 PcmSound decode_wav_pcm(const std::vector<unsigned char>& bytes, int rate, const std::string& name) {
     const WavLayout layout = parse_wav_layout(bytes.data(), bytes.size(), bytes.size(), name);
+    check_length(name, layout);
     PcmSound sound{std::vector<std::int16_t>(layout.frames() * static_cast<std::size_t>(layout.keptChannels())),
                    layout.keptChannels()};
     convert_frames(bytes.data() + layout.dataOffset, layout.frames(), layout, sound.samples.data());

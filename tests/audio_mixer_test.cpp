@@ -398,6 +398,9 @@ TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {
         {"no channels", wav_bytes(1, 0, 48000, 16, {1, 2}), "no channels"},
         {"rate of 1 Hz", wav_bytes(1, 1, 1, 16, {1, 2}), "unusable sample rate"},
         {"rate past 2^31 Hz", wav_bytes(1, 1, -1, 16, {1, 2}), "unusable sample rate"},
+        // 600001 one-byte frames at 1000 Hz last 600.001 s; at 48000 Hz they would be 28.8 million.
+        {"a frame longer than ten minutes", wav_bytes(1, 1, 1000, 8, std::vector<unsigned char>(600001, 128)),
+         "longer than the 600 s a sound may last (600001 frames at 1000 Hz)"},
     };
     for (const auto& c : cases) {
         try {
@@ -408,6 +411,9 @@ TEST(SoundFiles, BadFilesAreRefusedWithTheirName) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
         }
     }
+    // Ten minutes exactly are decoded: 600000 frames at 1000 Hz.
+    EXPECT_EQ(decode_wav_pcm(wav_bytes(1, 1, 1000, 8, std::vector<unsigned char>(600000, 128)), 1000, "ten.wav").frames(),
+              600'000u);
     // An Ogg page that is no Vorbis stream.
     const auto ogg = temp_file("bad.ogg");
     std::ofstream(ogg, std::ios::binary) << "OggS and nothing more";

@@ -137,5 +137,25 @@ TEST(ScriptedInput, LoadReadsAFileAndNamesItInErrors) {
     }
 }
 
+// 16 MiB is 16777216 bytes: a script of that many is read, one more or an endless device is not.
+TEST(ScriptedInput, LoadRefusesAScriptLongerThanARunCanUse) {
+    const testing::TempFolder dir("quillmoor-script");
+    const auto atCap = (dir / "at-cap.txt").string();
+    const auto overCap = (dir / "over-cap.txt").string();
+    const std::string lines = "1 Start\n#" + std::string(16 * 1024 * 1024 - 10, ' ') + "\n";  // 8 + 1 + ... + 1
+    ASSERT_EQ(lines.size(), 16777216u);
+    testing::write_file(atCap, lines);
+    testing::write_file(overCap, lines + " ");
+    EXPECT_EQ(ScriptedInput::load(atCap).heldAt(1), Codes{13});
+    for (const std::string& file : {overCap, std::string("/dev/zero")}) {
+        try {
+            ScriptedInput::load(file);
+            ADD_FAILURE() << file << ": read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), file + ": the input script is longer than 16777216 bytes, more than a run can use");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm
