@@ -17,7 +17,7 @@ constexpr Real kReachBeyondBody = 1;
 constexpr Real kRightAngle = 90;
 
 // Which way round the probe sits, from the angle (not the floor side).
-enum class Quadrant { Floor, RightWall, Ceiling, LeftWall, None };
+enum Quadrant { QuadrantFloor, QuadrantRightWall, QuadrantCeiling, QuadrantLeftWall, QuadrantNone };
 
 // On these slopes and surfaces the player runs over walls, not into them.
 bool wall_check_skipped(Real angle) {
@@ -27,25 +27,48 @@ bool wall_check_skipped(Real angle) {
 
 // The angles just short of 45 and just past 315 lie in no quadrant: no probe is made there.
 Quadrant quadrant_of(Real angle) {
-    if (angle <= 43.59 || angle >= 316.41) return Quadrant::Floor;
-    if (angle >= 45 && angle <= 135) return Quadrant::RightWall;
-    if (angle >= 136.41 && angle <= 223.59) return Quadrant::Ceiling;
-    if (angle >= 225 && angle <= 315) return Quadrant::LeftWall;
-    return Quadrant::None;
+    if (angle <= 43.59 || angle >= 316.41) return QuadrantFloor;
+    if (angle >= 45 && angle <= 135) return QuadrantRightWall;
+    if (angle >= 136.41 && angle <= 223.59) return QuadrantCeiling;
+    if (angle >= 225 && angle <= 315) return QuadrantLeftWall;
+    return QuadrantNone;
 }
 
-// One step ahead of (px, py), beside the body on the side the player moves to (side -1: the
-// left-hand side of the motion, 1: the right-hand side).
-SensorResult probe_ahead(Quadrant quadrant, Real side, Real px, Real py, Real w, Real drop, Real layer) {
-    const bool ahead = side > 0;
-    switch (quadrant) {
-        case Quadrant::Floor: return tile_find_h(px + side * w, py + drop, ahead, layer);
-        case Quadrant::RightWall: return tile_find_v(px, py - side * w, !ahead, layer);
-        case Quadrant::Ceiling: return tile_find_h(px - side * w, py, !ahead, layer);
-        case Quadrant::LeftWall: return tile_find_v(px, py + side * w, ahead, layer);
-        case Quadrant::None: break;
-    }
-    return SensorMiss;
+// Columns of both tables: the ground speed's sign.
+enum Side { Behind = 0, Ahead = 1 };  // Gsp < 0, Gsp > 0
+
+// The probe, by quadrant and side: a horizontal or a vertical sensor, its point as steps of the
+// reach w from (px, py) (the flat drop is added in quadrant 0 only), and the way it looks.
+struct WallProbe {
+    bool vertical;
+    int stepsX, stepsY;
+    bool toPositive;
+};
+constexpr WallProbe kWallProbes[4][2] = {
+    //          Gsp < 0                        Gsp > 0
+    /* 0 */ {{false, -1, 0, false}, {false, +1, 0, true}},  // tile_find_h(px -+ w, py + drop), -x / +x
+    /* 1 */ {{true, 0, +1, true}, {true, 0, -1, false}},    // tile_find_v(px, py +- w), +y / -y
+    /* 2 */ {{false, +1, 0, true}, {false, -1, 0, false}},  // tile_find_h(px +- w, py), +x / -x
+    /* 3 */ {{true, 0, -1, false}, {true, 0, +1, true}},    // tile_find_v(px, py -+ w), -y / +y
+};
+
+// What a hit does, by floor side and side: the cut (Xsp or Ysp plus cutX or cutY times the
+// distance d), and whether the player pushes (on floors and ceilings, facing the wall, standing).
+struct WallStop {
+    int cutX, cutY;
+    bool pushes;
+};
+constexpr WallStop kWallStops[4][2] = {
+    //                Gsp < 0              Gsp > 0
+    /* Floor */     {{-1, 0, true}, {+1, 0, true}},    // Xsp -= d / Xsp += d
+    /* RightWall */ {{0, +1, false}, {0, -1, false}},  // Ysp += d / Ysp -= d
+    /* Ceiling */   {{+1, 0, true}, {-1, 0, true}},    // Xsp += d / Xsp -= d
+    /* LeftWall */  {{0, -1, false}, {0, +1, false}},  // Ysp -= d / Ysp += d
+};
+
+SensorResult probe_ahead(const WallProbe& probe, Real px, Real py, Real w, Real drop, Real layer) {
+    const Real x = px + probe.stepsX * w, y = py + probe.stepsY * w + drop;
+    return probe.vertical ? tile_find_v(x, y, probe.toPositive, layer) : tile_find_h(x, y, probe.toPositive, layer);
 }
 
 // Run along a wall into the floor at its foot or the ceiling at its top, the player stops there as
@@ -68,36 +91,24 @@ void Player::PlayerGroundWallCollision() {
     const Real w = DefaultRadiusX + kReachBeyondBody;
     const Real px = PosX + Xsp, py = PosY + Ysp;
     const Quadrant quadrant = quadrant_of(Angle);
-    if (Gsp == 0 || quadrant == Quadrant::None) return;
+    if (Gsp == 0 || quadrant == QuadrantNone) return;
 
-    const Real side = Gsp < 0 ? -1 : 1;
-    const SensorResult hit = probe_ahead(quadrant, side, px, py, w, drop, Layer);
+    const Side side = Gsp < 0 ? Behind : Ahead;
+    const WallProbe& probe = kWallProbes[quadrant][side];
+    const SensorResult hit = probe_ahead(probe, px, py, w, quadrant == QuadrantFloor ? drop : Real(0), Layer);
     const Real d = hit.distance;
-    if (d >= 0) return;
+    const int mode = to_int(CollisionMode[0]);
+    if (d >= 0 || mode < Floor || mode > LeftWall) return;
 
-    // On floors and ceilings the move is cut along x and the player pushes; on walls the vertical
-    // speed is cut.
-    const auto stopAndPush = [&] {
+    const WallStop& stop = kWallStops[mode][side];
+    Xsp += stop.cutX * d;
+    Ysp += stop.cutY * d;
+    if (stop.pushes) {
         Gsp = 0;
-        if (Facing == side && !Spinning) Pushing = true;
-    };
-    switch (to_int(CollisionMode[0])) {
-        case Floor:
-            Xsp += side * d;
-            stopAndPush();
-            break;
-        case RightWall:
-            Ysp -= side * d;
-            stop_at_wall_end(*this, hit, quadrant == Quadrant::RightWall && side < 0);
-            break;
-        case Ceiling:
-            Xsp -= side * d;
-            stopAndPush();
-            break;
-        case LeftWall:
-            Ysp += side * d;
-            stop_at_wall_end(*this, hit, quadrant == Quadrant::LeftWall && side > 0);
-            break;
+        const Real towardsTheWall = side == Ahead ? 1 : -1;
+        if (Facing == towardsTheWall && !Spinning) Pushing = true;
+    } else {
+        stop_at_wall_end(*this, hit, probe.vertical && probe.toPositive);
     }
 }
 
