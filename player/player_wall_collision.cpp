@@ -38,7 +38,8 @@ Quadrant quadrant_of(Real angle) {
 enum Side { Behind = 0, Ahead = 1 };  // Gsp < 0, Gsp > 0
 
 // The probe, by quadrant and side: a horizontal or a vertical sensor, its point as steps of the
-// reach w from (px, py) (the flat drop is added in quadrant 0 only), and the way it looks.
+// reach w from (px, py) (the flat drop is added in quadrant 0 only), and the way it looks. A hit
+// cuts the speed along the way the probe looked, so that the move ends flush with what it found.
 struct WallProbe {
     bool vertical;
     int stepsX, stepsY;
@@ -52,19 +53,9 @@ constexpr WallProbe kWallProbes[4][2] = {
     /* 3 */ {{true, 0, -1, false}, {true, 0, +1, true}},    // tile_find_v(px, py -+ w), -y / +y
 };
 
-// What a hit does, by floor side and side: the cut (Xsp or Ysp plus cutX or cutY times the
-// distance d), and whether the player pushes (on floors and ceilings, facing the wall, standing).
-struct WallStop {
-    int cutX, cutY;
-    bool pushes;
-};
-constexpr WallStop kWallStops[4][2] = {
-    //                Gsp < 0              Gsp > 0
-    /* Floor */     {{-1, 0, true}, {+1, 0, true}},    // Xsp -= d / Xsp += d
-    /* RightWall */ {{0, +1, false}, {0, -1, false}},  // Ysp += d / Ysp -= d
-    /* Ceiling */   {{+1, 0, true}, {-1, 0, true}},    // Xsp += d / Xsp -= d
-    /* LeftWall */  {{0, -1, false}, {0, +1, false}},  // Ysp -= d / Ysp += d
-};
+// What a hit does on each floor side: on floors and ceilings the player stops and pushes (facing
+// the wall, standing); on walls it stops where the wall ends.
+constexpr bool kStopPushes[4] = {/* Floor */ true, /* RightWall */ false, /* Ceiling */ true, /* LeftWall */ false};
 
 SensorResult probe_ahead(const WallProbe& probe, Real px, Real py, Real w, Real drop, Real layer) {
     const Real x = px + probe.stepsX * w, y = py + probe.stepsY * w + drop;
@@ -100,10 +91,12 @@ void Player::PlayerGroundWallCollision() {
     const int mode = to_int(CollisionMode[0]);
     if (d >= 0 || mode < Floor || mode > LeftWall) return;
 
-    const WallStop& stop = kWallStops[mode][side];
-    Xsp += stop.cutX * d;
-    Ysp += stop.cutY * d;
-    if (stop.pushes) {
+    // Cut along the probe's own axis: at 45 and 315 the probe looks up or down while the floor side
+    // may still be Floor, and a vertical distance taken off Xsp would leave the fall into the slope
+    // ahead uncut.
+    Real& speed = probe.vertical ? Ysp : Xsp;
+    speed += probe.toPositive ? d : -d;
+    if (kStopPushes[mode]) {
         Gsp = 0;
         const Real towardsTheWall = side == Ahead ? 1 : -1;
         if (Facing == towardsTheWall && !Spinning) Pushing = true;

@@ -71,9 +71,15 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
 //    Ysp += d, 4 - 3 = 1. Both stop Gsp; neither pushes.
 //  Under the box ceiling (PosX 60, PosY 28, Xsp and Ysp 3 across, -3 up) the upward probes of
-//    quadrants 1 and 3 meet it where quadrant 0's sideways probe finds nothing: at 45, Gsp 4, up
-//    from (63, 25 - 10 = 15): 15 - 16 = -1, Xsp 3 - 1 = 2, Gsp 0, pushing; at 315, Gsp -4, up
-//    from (57, 15): -1, Xsp -3 + 1 = -2, Gsp 0, pushing (facing left).
+//    quadrants 1 and 3 meet it where quadrant 0's sideways probe finds nothing; the cut is along
+//    the probe, so Ysp: at 45, Gsp 4, up from (63, 25 - 10 = 15): 15 - 16 = -1, Ysp -3 + 1 = -2,
+//    Gsp 0, pushing (the floor side is still Floor); at 315, Gsp -4, up from (57, 15): -1, Ysp -2,
+//    Gsp 0, pushing (facing left).
+//  Going down the same slopes towards the box floor (PosX 60, PosY 100, Ysp 3): at 315, Gsp 4
+//    (Xsp 3), quadrant 3 probes down from (63, 103 + 10 = 113): 112 + 15 - 16 - 113 = -2, Ysp
+//    3 - 2 = 1: the move ends with the probe point flush on the floor, Xsp stays; at 45, Gsp -4
+//    (Xsp -3), quadrant 1 the same from (57, 113). A vertical distance taken off Xsp instead would
+//    leave the whole fall into the floor.
 //  At Angle 270, the top of the skipped band, the same fall is probed only with
 //    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1 and Gsp 0; without it nothing.
 const WallCase kWallCases[] = {
@@ -97,8 +103,10 @@ const WallCase kWallCases[] = {
     {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
     {"LeftWallRisingCutsYspAndStops", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, 0, false},
     {"LeftWallFallingCutsYspAndStops", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
-    {"QuadrantOneAt45ProbesUp", &kBox, Floor, 45, 60, 28, 3, -3, 4, 1, false, true, 2, -3, 0, true},
-    {"QuadrantThreeAt315ProbesUp", &kBox, Floor, 315, 60, 28, -3, -3, -4, -1, false, true, -2, -3, 0, true},
+    {"QuadrantOneAt45ProbesUp", &kBox, Floor, 45, 60, 28, 3, -3, 4, 1, false, true, 3, -2, 0, true},
+    {"QuadrantThreeAt315ProbesUp", &kBox, Floor, 315, 60, 28, -3, -3, -4, -1, false, true, -3, -2, 0, true},
+    {"QuadrantThreeAt315ProbesDown", &kBox, Floor, 315, 60, 100, 3, 3, 4, 1, false, true, 3, 1, 0, true},
+    {"QuadrantOneAt45ProbesDown", &kBox, Floor, 45, 60, 100, -3, 3, -4, -1, false, true, -3, 1, 0, true},
     {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
     {"LeftWallAt270WithoutWexorSkipped", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, false, 0, 4, 4, false},
 };
