@@ -18,6 +18,9 @@ constexpr Real kSkidSpeed = 4;
 constexpr Real kSlipSpeed = 2.5;
 constexpr Real kTamzelSlipPush = 0.5;
 constexpr Real kGroundLockFrames = 30;
+// A pushing player is stopped at every touch and creeps less than a pixel before the next: moving a
+// pixel a frame or more, nothing holds it back.
+constexpr Real kPushCreepSpeed = 1;
 
 // The bands are not symmetric on purpose: each bound is where the game has it.
 bool in_band(Real angle, Real from, Real to) { return angle >= from && angle <= to; }
@@ -79,6 +82,8 @@ void Player::PlayerMovementGround() {
     Xsp = Gsp * dcos(Angle);
     Ysp = -Gsp * dsin(Angle);
 
+    // Past the wall (stepped up on it, or the block gone) the player runs on: it no longer pushes.
+    if (abs(Gsp) >= kPushCreepSpeed) Pushing = false;
     if (Pushing) {
         Animation = AnimPush;
     } else if (Gsp == 0) {

@@ -224,6 +224,43 @@ TEST(GroundMovement, PushingShowsThePushUntilTheDirectionsAreReleased) {
     EXPECT_FALSE(p.Pushing);
 }
 
+// Past the wall, holding Right, the player picks up speed from rest by Acc: after n frames Gsp is
+// 0.046875 n, a pixel a frame first at n = 22 (21 frames give 0.984375). Up to then it shows the
+// push; from then on it walks, and the flag is gone.
+TEST(GroundMovement, RunningOnFromAPushEndsIt) {
+    Walker w;
+    Player& p = w.player();
+    p.Pushing = true;
+    w.hold(false, true);
+    for (int n = 1; n <= 40; ++n) {
+        w.frame();
+        ASSERT_EQ(p.Animation, n < 22 ? AnimPush : AnimWalk) << "frame " << n;
+        ASSERT_EQ(p.Pushing, n < 22) << "frame " << n;
+    }
+}
+
+// Against a wall the push holds: each touch stops the player (Gsp 0), and between touches it
+// creeps a fraction of a pixel. A wall in column 8 (x 128 ..); standing at PosX 100 and holding
+// Right, the player walks into it and from the first touch on shows the push in every frame.
+TEST(GroundMovement, PushingAgainstAWallHoldsThePose) {
+    std::vector<std::string> rows = long_flat();
+    for (int r = 0; r < 4; ++r) rows[static_cast<std::size_t>(r)][8] = '#';
+    PlayerWorld w(rows, 100, 64);
+    Player& p = w.player();
+    p.Grounded = true;
+    w.hold(false, true);
+    int touched = 0;
+    for (int n = 1; n <= 120; ++n) {
+        w.frame();
+        if (!touched && p.Pushing) touched = n;
+        if (touched && n > touched) {
+            ASSERT_EQ(p.Animation, AnimPush) << "frame " << n;
+        }
+    }
+    EXPECT_NE(touched, 0) << "the player never reached the wall";
+    EXPECT_LT(p.PosX, 128 - 9);
+}
+
 // While locked the directions do nothing, and friction needs both released.
 TEST(GroundMovement, TheGroundLockIgnoresTheDirectionsButNotFriction) {
     Walker w;
