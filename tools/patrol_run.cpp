@@ -14,6 +14,7 @@
 
 #include "collision/tile_pairs.h"
 #include "framework/objects.h"
+#include "framework/stage.h"
 #include "player/player.h"
 #include "runner/files.h"
 #include "runner/platform_headless.h"
@@ -211,6 +212,11 @@ void play_to_the_stage(PatrolGame& game) {
             throw std::runtime_error("the game never reaches the stage");
 }
 
+bool PatrolGame::fallenOut(const Player& p) const {
+    const Stage* stage = static_cast<const Stage*>(runner_->find_first(obj::Stage));
+    return stage && floor(p.PosY) > stage->DeathBoundary;
+}
+
 PlayerSample PatrolGame::sample(const Player& p) const {
     PlayerSample s;
     s.frame = runner_->frame();
@@ -240,7 +246,7 @@ RunResult play_run(PatrolGame& game, const PatrolPlay& play, const std::function
             r.end = RunEnd::LeftTheStage;
             break;
         }
-        if (p->Death) {
+        if (p->Death || game.fallenOut(*p)) {
             r.end = RunEnd::Died;
             break;
         }

@@ -39,6 +39,8 @@ public:
     std::int64_t frame() const { return runner_->frame(); }
     // The player on the stage, or none (another room, no player).
     Player* player() const;
+    // Below the stage's death line: the player's next step kills it before it moves again.
+    bool fallenOut(const Player& p) const;
     // The player's frame as the watch sees it.
     PlayerSample sample(const Player& p) const;
 
@@ -81,8 +83,8 @@ std::vector<RunResult> run_patrol(const PatrolOptions& options, const std::funct
 void play_to_the_stage(PatrolGame& game);
 
 // Plays the run on from the game's current frame (the run-in's frames up to its start frame
-// unwatched) to its end, a death, the player leaving the stage or a finding; `seen` gets every
-// watched frame.
+// unwatched) to its end, a death (a fall below the death line counts as one), the player leaving
+// the stage or a finding; `seen` gets every watched frame.
 RunResult play_run(PatrolGame& game, const PatrolPlay& play,
                    const std::function<void(const PlayerSample&)>& seen = {});
 
