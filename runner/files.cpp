@@ -161,10 +161,12 @@ struct Lookup {
 };
 
 // The first regular file of that name in the save folder, then the data folder.
-Lookup find_for_reading(const fs::path& rel) {
+Lookup find_for_reading(const fs::path& rel, FileFolders where = FileFolders::SaveThenData) {
     Lookup found;
     for (const fs::path* dir : {&files().saveDir, &files().dataDir}) {
         if (dir->empty()) continue;
+        if (where == FileFolders::SaveOnly && dir != &files().saveDir) continue;
+        if (where == FileFolders::DataOnly && dir != &files().dataDir) continue;
         const fs::path full = *dir / rel;
         std::error_code ec;
         const fs::file_status st = fs::status(full, ec);
@@ -249,10 +251,10 @@ bool file_exists(std::string_view name) {
     return rel && find_for_reading(*rel).status == WholeFile::Read;
 }
 
-WholeFile file_read_whole(std::string_view name) {
+WholeFile file_read_whole(std::string_view name, FileFolders where) {
     const std::optional<fs::path> rel = inside_name(name);
     if (!rel) return {WholeFile::Unreadable, {}};
-    const Lookup found = find_for_reading(*rel);
+    const Lookup found = find_for_reading(*rel, where);
     if (found.status == WholeFile::Read) return read_path(found.path);
     if (found.status == WholeFile::Unreadable)
         show_debug_message("Could not read the file " + found.path.string() + ": it is not a file");

@@ -66,7 +66,10 @@ struct WholeFile {
     std::string bytes;
 };
 inline constexpr std::int64_t kMaxFileBytes = 64 * 1024 * 1024;
-WholeFile file_read_whole(std::string_view name);
+// Where a name is looked up for reading: the save folder, then the data folder (what the game's
+// scripts get), or only one of them (for a file whose save folder copy must be checked first).
+enum class FileFolders { SaveThenData, SaveOnly, DataOnly };
+WholeFile file_read_whole(std::string_view name, FileFolders where = FileFolders::SaveThenData);
 // Writes the whole file into the save folder through the temporary file and rename. False, with a
 // line on the debug output, when it cannot be written; the old file then stays as it was.
 bool file_write_whole(std::string_view name, std::string_view bytes);

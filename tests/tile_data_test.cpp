@@ -44,6 +44,7 @@ protected:
     Instance& player() { return *runner->find_first(obj::Player); }
 
     void dataFile(const std::string& name, const std::string& bytes) { writeFile(dataDir / "tiledata" / name, bytes); }
+    void savedFile(const std::string& name, const std::string& bytes) { writeFile(saveDir / "tiledata" / name, bytes); }
     // A file of n bytes, byte i being f(i) truncated to 8 bits.
     template <class F>
     static std::string bytes(std::size_t n, F f) {
@@ -161,7 +162,14 @@ TEST_F(TileDataTest, RowsBeyondAShortFileAreZero) {
     dataFile("heightmapT.bin", bytes(4000, [](std::size_t) { return 9; }));
     dataFile("widthmapT.bin", bytes(4096, [](std::size_t) { return 5; }));
     useDataSet("T", 255);
+    ::testing::internal::CaptureStderr();
     load_tile_tables();
+    // 256 records of 1 and of 16 bytes are 256 and 4096 bytes.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Tile data tiledata/anglemapT.bin is 100 bytes, short of the 256 of its 256 records: "
+              "the records past its end are 0\n"
+              "Tile data tiledata/heightmapT.bin is 4000 bytes, short of the 4096 of its 256 records: "
+              "the records past its end are 0\n");
 
     ASSERT_EQ(global.TileAngle.size(), 256u);
     for (int j = 0; j < 100; ++j) EXPECT_EQ(global.TileAngle[j], 270) << j;
@@ -186,19 +194,71 @@ TEST_F(TileDataTest, ARecordThatBeginsInsideTheFileIsRead) {
     EXPECT_EQ(global.TileHeights[251], TileColumns{});
 }
 
-TEST_F(TileDataTest, AMissingFileLeavesItsTableEmptySilently) {
+TEST_F(TileDataTest, AMissingFileLeavesItsTableEmptyAndSaysWhich) {
     dataFile("anglemapT.bin", bytes(256, [](std::size_t) { return 0; }));
     dataFile("widthmapT.bin", bytes(4096, [](std::size_t) { return 1; }));
     useDataSet("T", 255);
     global.TileHeights.assign(3, TileColumns{});  // last room's table goes
     ::testing::internal::CaptureStderr();
     load_tile_tables();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tile data tiledata/heightmapT.bin is missing: its table stays empty\n");
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(global.TileAngle.size(), 256u);
     EXPECT_TRUE(global.TileHeights.empty());
     EXPECT_EQ(global.TileWidths.size(), 256u);
 }
+
+// A file in the save folder stands in for the game's own only when whole and valid. The game's
+// heights are all 9; the save folder's are 5 where they are not the fault named.
+struct SavedCopy {
+    const char* name;
+    std::string heights;  // the save folder's height file
+    const char* says;     // the line about it; null when it is read
+};
+
+// A whole height file for 255 shapes: 256 records of 16 bytes, record 0 (the empty shape) zeros.
+std::string saved_heights(std::size_t size, std::size_t at = std::string::npos, char value = 5) {
+    std::string s(size, 5);
+    std::fill_n(s.begin(), std::min<std::size_t>(16, size), 0);
+    if (at < size) s[at] = value;
+    return s;
+}
+
+const SavedCopy kSavedCopies[] = {
+    {"Whole", saved_heights(4096), nullptr},
+    {"LongerThanWhole", saved_heights(4097), nullptr},
+    {"Empty", "", "in the save folder is 0 bytes, not the whole 4096; the game's own is read"},
+    {"OneRecordShort", saved_heights(4080), "in the save folder is 4080 bytes, not the whole 4096; the game's own is read"},
+    {"AColumnOf17Pixels", saved_heights(4096, 100, 17),
+     "in the save folder holds 17 at byte 100, over 16 pixels; the game's own is read"},
+    {"PixelsInTheEmptyShape", saved_heights(4096, 3, 1),
+     "in the save folder has pixels in record 0, the empty shape; the game's own is read"},
+};
+
+void PrintTo(const SavedCopy& c, std::ostream* os) { *os << c.name; }
+
+class SavedTileData : public TileDataTest, public ::testing::WithParamInterface<SavedCopy> {};
+
+TEST_P(SavedTileData, StandsInOnlyWhenWholeAndValid) {
+    dataFile("heightmapT.bin", bytes(4096, [](std::size_t) { return 9; }));
+    savedFile("heightmapT.bin", GetParam().heights);
+    useDataSet("T", 255);
+    ::testing::internal::CaptureStderr();
+    load_tile_tables();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(global.TileHeights.size(), 256u);
+    // The other two files are missing and say so; the line about the heights is the one looked at.
+    std::string heightLine;
+    for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
+        end = std::min(said.find('\n', at), said.size());
+        if (said.substr(at, end - at).find("heightmapT.bin") != std::string::npos) heightLine = said.substr(at, end - at);
+    }
+    EXPECT_EQ(heightLine, GetParam().says ? std::string("Tile data tiledata/heightmapT.bin ") + GetParam().says : "");
+    EXPECT_EQ(global.TileHeights[1][0], GetParam().says ? 9 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFolder, SavedTileData, ::testing::ValuesIn(kSavedCopies),
+                         [](const ::testing::TestParamInfo<SavedCopy>& info) { return std::string(info.param.name); });
 
 TEST_F(TileDataTest, NoDataSetEmptiesTheTablesAndOnlyAStageRoomSaysSo) {
     global.TileAngle = {1, 2};
