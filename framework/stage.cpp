@@ -10,6 +10,7 @@
 #include "presentation/camera.h"
 #include "presentation/palette.h"
 #include "presentation/renderer.h"
+#include "runner/game_data.h"
 #include "runner/runner.h"
 
 namespace qm {
@@ -17,6 +18,18 @@ namespace qm {
 namespace {
 constexpr int kStageBottom = 5856;
 constexpr Real kSaveCompleted = 1;  // SaveState once the final stage is finished
+
+// A stage in a room the data got wrong: said with the room's file and what the room lacks.
+[[noreturn]] void room_lacks(const std::string& what) {
+    const RoomData& r = rt().roomData();
+    throw DataError(r.file + ": room " + std::to_string(r.index) + " holds a Stage but " + what);
+}
+
+// The Framework, placed first, creates the controllers the stage reads every frame.
+void check_stage_controllers() {
+    if (!instance_exists<Camera>() || !instance_exists<Renderer>())
+        room_lacks("no Framework before it, which creates the Camera and Renderer a stage needs");
+}
 }  // namespace
 
 void StageSetup(Stage& self) {
@@ -35,12 +48,14 @@ void StageSetup(Stage& self) {
             self.IsFinalStage = false;
             break;
         default:
-            throw RuntimeError("StageSetup: room " + std::to_string(room()) + " has no stage properties");
+            room_lacks("has no stage properties: StageSetup knows room " + std::to_string(rooms::StartRoom) +
+                       " only (does the manifest give the rooms' files the wrong indices?)");
     }
 }
 
 void Stage::create() {
     StageSetup(*this);
+    check_stage_controllers();
     RightBoundary = room_width();
     LeftBoundary = TopBoundary = RestartTimer = RestartEvent = IsFinished = IsPaused = Time = TimeEnabled = 0;
     OscillateAngle = -2.8125;

@@ -67,8 +67,9 @@ TEST(StageSetUp, AStageInARoomWithoutStagePropertiesNamesTheRoom) {
     try {
         w.runner->runFrame();  // room 0 is built at the end of this frame, its Stage created
         FAIL() << "the Stage was created without stage properties";
-    } catch (const RuntimeError& e) {
-        EXPECT_NE(std::string(e.what()).find("room 0"), std::string::npos) << e.what();
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("room 0 holds a Stage but has no stage properties"), std::string::npos)
+            << e.what();
     }
 }
 
