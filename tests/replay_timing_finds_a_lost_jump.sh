@@ -8,12 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 replay=$here/tests/replays/full-run.txt
 
-# A line of the replay that presses A (comments aside): FRAME KEY ... with A among the keys.
-presses_a='function jump(  s, w, n, i) {
-  s = $0; sub(/#.*/, "", s); n = split(s, w, " ")
-  for (i = 2; i <= n; i++) if (w[i] == "A") return 1
-  return 0
-}'
+source "$here/tests/replay_lines.bash"  # presses_a
 
 # The first line that presses A and the line after it, which lets go.
 awk "$presses_a"' !done && jump() { skip = 2; done = 1 } skip { skip--; next } { print }' \
