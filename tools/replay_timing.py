@@ -24,11 +24,12 @@ before the window's start S (120 frames before F, but after any jump the tool ch
 Right from S and tries a jump at every frame of the window: A pressed with Right, held 24 frames
 (then 8, then 2, then the same over a window of 240 frames) until one gets the player past F and
 onto ground further right. Each is played on to F + 900 and judged: the arena reached first, then
-no failure by then, then how far right the player stood on the ground (a jump into a wall's face or
-far over a row of planks is no way on) and how soon: the runs that stand within a tile of the
-furthest and get there within 8 frames of the soonest do as well as the best (a run that only comes
-to the next wall later is no better). Of those the middle of the longest run of neighbouring frames
-is taken, since a jump that works a frame sooner or later too survives a small change. The replay's
+no failure by then. Every jump that does either works, and of those the middle of the widest
+window, the longest run of neighbouring press frames, is kept: a person's timing is a few frames
+either way, and a jump with working frames on both sides survives a small change of the layout
+too. Where no jump reaches F + 900 the best of those that fail later is kept: the runs that stood
+within a tile of the furthest right on the ground (a jump into a wall's face or far over a row of
+planks is no way on) and got there within 8 frames of the soonest. The replay's
 own lines after F are tried behind each jump first: where a jump brings the player back onto their
 timing (a jump went missing, the layout changed just there) and they carry it to F + 900 they are
 kept. The game runs in a temporary folder each time, with a save folder of its own, --jobs runs at
@@ -68,16 +69,18 @@ def gets_past(outcome, failed):
 
 
 def as_good_as_the_best(results):
-    """The runs as good as the best: of the best rank; unless they reached the arena, standing
-    within a tile of the furthest right; unless they survived, getting there within a few frames
-    of the soonest."""
+    """The runs as good as the best: of the best rank, every one where they reached the arena or
+    survived the look-ahead (they all work; the widest window of them is the one to keep);
+    where they all fail, those standing within a tile of the furthest right and getting there
+    within a few frames of the soonest."""
     top = max(r.rank() for r in results.values())
     best = {j: r for j, r in results.items() if r.rank() == top}
-    if not top[0]:
-        far = max(r.ground_x for r in best.values())
-        best = {j: r for j, r in best.items() if r.ground_x >= far - SAME_PROGRESS_PX}
-    soon = min((r.ground_at if r.failure else (r.arena or 0)) for r in best.values())
-    return {j: r for j, r in best.items() if (r.ground_at if r.failure else (r.arena or 0)) <= soon + SAME_PROGRESS_FRAMES}
+    if any(top):
+        return best
+    far = max(r.ground_x for r in best.values())
+    best = {j: r for j, r in best.items() if r.ground_x >= far - SAME_PROGRESS_PX}
+    soon = min(r.ground_at for r in best.values())
+    return {j: r for j, r in best.items() if r.ground_at <= soon + SAME_PROGRESS_FRAMES}
 
 
 def middle_of_longest_run(frames):
