@@ -2,6 +2,7 @@
 // surface and the release from slopes too steep for the speed.
 #include "audio/audio_commands.h"
 #include "audio/sound_assets.h"
+#include "collision/tile_pairs.h"
 #include "framework/globals.h"
 #include "framework/input.h"
 #include "player/player.h"
@@ -26,6 +27,17 @@ constexpr Real kPushCreepSpeed = 1;
 bool in_band(Real angle, Real from, Real to) { return angle >= from && angle <= to; }
 bool on_ceiling(Real angle) { return in_band(angle, 136.41, 225); }
 bool on_floor(Real angle) { return angle <= 45 || angle >= 316.41; }
+
+// A player letting go of a wall turns upright: near the wall's foot that puts its feet into the
+// floor below, deeper than a landing reaches, and it would fall into the rock. It is lifted out
+// onto the floor's surface, and lands there.
+void turn_upright_off_the_wall(Player& p) {
+    const int mode = to_int(p.CollisionMode[0]);
+    if (mode != RightWall && mode != LeftWall) return;
+    const Real RX = p.RadiusX, feet = p.PosY + p.RadiusY;
+    const Real d = tile_find_2v(p.PosX - RX, feet, p.PosX + RX, feet, true, noone, p.Layer).distance;
+    if (d < 0) p.PosY += d;
+}
 }  // namespace
 
 void Player::PlayerSlopeResist() {
@@ -112,12 +124,17 @@ void Player::PlayerSlopeRepel() {
             Grounded = false;
             GroundLock = kGroundLockFrames;
             Gsp = 0;
+            turn_upright_off_the_wall(*this);
         }
         return;
     }
     if (!in_band(Angle, 35.16, 326.25)) return;
-    if (in_band(Angle, 68.91, 292.5)) Grounded = false;
-    else Gsp += Angle > 180 ? kTamzelSlipPush : -kTamzelSlipPush;  // downhill
+    if (in_band(Angle, 68.91, 292.5)) {
+        Grounded = false;
+        turn_upright_off_the_wall(*this);
+    } else {
+        Gsp += Angle > 180 ? kTamzelSlipPush : -kTamzelSlipPush;  // downhill
+    }
     GroundLock = kGroundLockFrames;
 }
 

@@ -165,6 +165,13 @@ TEST_F(GroundWallCollision, AtTheFootOfAWallTheFloorTakesOver) {
 // below the centre, are 9 (4) inside it: the floor collision puts them on the last free row, 111,
 // so the centre's pixel row is 92 (97), and 92 once a ball has stood up. The centre is never in the
 // rock, and no frame stands still with the ground speed at 4 or more.
+// Letting go just above the foot: from PosY 99 at Gsp -2 (2 the other way on the left wall) the
+// first frame takes 0.125 slope factor and gives back 0.046875 friction, Gsp -2.078125, and moves
+// down to 101.078125; the probe point, 111.08, is the floor's last free row (0), no hit. Below 2.5
+// the player lets go of the wall: the upright feet, 120.08, are 9 inside the floor. Falling on by
+// Ysp 2.078 they would be 11 inside next frame, beyond a landing's reach of Ysp + 8 = 10.3, and the
+// player would sink into the rock; lifted out (PosY 92.08) they touch the floor 2 deep after the
+// fall, and it lands there.
 struct WallRunCase : testing::NamedCase {
     int mode;
     double angle, posX, posY, gsp;
@@ -179,6 +186,8 @@ const WallRunCase kWallRuns[] = {
     {"RollingDownTheLeftWall", LeftWall, 270, 30, 60, 6, true, false},
     {"SlippingOffTheRightWallAtItsFoot", RightWall, 90, 92, 90, -6, false, true},
     {"RunningUpTheRightWallIntoTheCeiling", RightWall, 90, 92, 60, 6, false, false},
+    {"LettingGoOfTheRightWallJustAboveItsFoot", RightWall, 90, 92, 99, -2, false, false},
+    {"LettingGoOfTheLeftWallJustAboveItsFoot", LeftWall, 270, 35, 99, 2, false, false},
 };
 
 TEST_P(WallEnd, StopsThereAndStandsOnTheFloor) {
