@@ -25,15 +25,20 @@ namespace {
     throw DataError(file.string() + ": " + what);
 }
 
-// Read whole, then parsed: the parser reads a string in memory much faster than a stream.
-json read_json(const fs::path& file) {
+std::string read_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) fail(file, "cannot be opened");
-    std::string text;
+    std::string bytes;
     in.seekg(0, std::ios::end);
-    text.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) fail(file, "cannot be read");
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) fail(file, "cannot be read");
+    return bytes;
+}
+
+// Read whole, then parsed: the parser reads a string in memory much faster than a stream.
+json read_json(const fs::path& file) {
+    const std::string text = read_bytes(file);
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
@@ -303,12 +308,19 @@ void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std:
 }  // namespace
 
 Surface load_png(const fs::path& file) {
+    // The decoder reads other kinds of picture too; the game's pictures are PNGs, and only those
+    // are handed to it.
+    const std::string bytes = read_bytes(file);
+    constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+    if (!bytes.starts_with(kPngSignature)) fail(file, "is not a PNG picture");
+    const auto* start = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max()));
     int w = 0, h = 0, n = 0;
     // The header's size, before room is made for the pixels.
-    if (stbi_info(file.string().c_str(), &w, &h, &n) && std::int64_t{w} * h > kMostPicturePixels)
+    if (stbi_info_from_memory(start, length, &w, &h, &n) && std::int64_t{w} * h > kMostPicturePixels)
         fail(file, "is " + std::to_string(w) + " x " + std::to_string(h) + " px, more than the " +
                        std::to_string(kMostPicturePixels) + " px a picture may have");
-    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    unsigned char* px = stbi_load_from_memory(start, length, &w, &h, &n, 4);
     if (!px) fail(file, std::string("cannot be read as a PNG picture (") + stbi_failure_reason() + ")");
     Surface s(w, h);
     for (std::size_t i = 0; i < s.pixels.size(); ++i) {

@@ -53,5 +53,20 @@ TEST(PictureSize, AHeaderClaimingMorePixelsThanAPictureMayHaveIsRefusedNamingThe
     }
 }
 
+// The decoder reads other kinds of picture too: a BMP's first bytes, or text, are not handed to it.
+TEST(PictureSize, AFileThatIsNoPngIsRefusedNamingTheFile) {
+    testing::TempFolder folder;
+    for (const std::string& bytes : {std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14), std::string("\x89PNG")}) {
+        const auto file = folder / "picture.png";
+        testing::write_file(file, bytes);
+        try {
+            load_png(file);
+            ADD_FAILURE() << "the picture was read";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), file.string() + ": is not a PNG picture");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm
