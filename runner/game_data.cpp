@@ -351,7 +351,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
         unsigned rgb = 0;
         const auto [end, ec] = std::from_chars(bg.data() + 1, bg.data() + bg.size(), rgb, 16);
         if (bg[0] != '#' || ec != std::errc{} || end != bg.data() + bg.size())
-            fail(file, "the background colour \"" + bg + "\" is not #RRGGBB");
+            fail(file, "the background colour " + quoted_input(bg) + " is not #RRGGBB");
         room.backgroundColour = static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
     }
 
@@ -370,7 +370,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
     if (!j.contains("layers") || !j["layers"].is_array()) fail(file, "the map has no layers");
     for (const json& layer : j["layers"]) {
         const std::string name = field<std::string>(layer, "name", file, "a layer");
-        const std::string where = "layer \"" + name + "\"";
+        const std::string where = "layer " + quoted_input(name);
         const json* depthProperty = property(layer, "depth");
         const std::optional<int> depth = depthProperty ? Convert<int>::from(*depthProperty) : std::nullopt;
         if (!depth) fail(file, where + " has no int property \"depth\"");
@@ -402,7 +402,7 @@ RoomData load_room(const fs::path& file, GameData& data, const std::map<std::str
                 p.objectName = o.value("type", o.value("class", std::string{}));
                 const auto it = objectNames.find(p.objectName);
                 if (it == objectNames.end())
-                    fail(file, where + ": an object of type \"" + p.objectName + "\", which the game does not have");
+                    fail(file, where + ": an object of type " + quoted_input(p.objectName) + ", which the game does not have");
                 p.object = it->second;
                 p.x = field<double>(o, "x", file, where);
                 p.y = field<double>(o, "y", file, where);

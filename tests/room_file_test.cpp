@@ -40,7 +40,9 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
     struct Case {
         const char* what;
         std::string text;
+        std::string said = {};  // more of the message, when it matters
     };
+    const std::string layers = R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [{"name": )";
     const Case cases[] = {
         {"background colour that is not hex", map_text(R"("backgroundcolor": "#zz2030",)")},
         {"background colour with a stray letter", map_text(R"("backgroundcolor": "#1020g0",)")},
@@ -63,6 +65,17 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
         // 4097 x 4096 = 16781312 cells, over the 2^24 = 16777216 a room may have.
         {"map of more cells than a room may have",
          R"({"width": 4097, "height": 4096, "tilewidth": 16, "tileheight": 16, "layers": []})"},
+        // Words of the map that its messages repeat are quoted: control codes spelt out, a long
+        // word cut to 60 characters.
+        {"layer name with control codes",
+         layers + R"("\u001b[2J", "type": "tilelayer", "width": 1, "height": 1, "data": [0]}]})",
+         "layer \"\\x1b[2J\" has no int property \"depth\""},
+        {"object type of 100 letters",
+         layers + R"("Things", "type": "objectgroup", "properties": [{"name": "depth", "value": 0}],
+             "objects": [{"type": ")" + std::string(100, 'K') + R"(", "x": 0, "y": 0}]}]})",
+         "layer \"Things\": an object of type \"KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK…\", which the game does not have"},
+        {"background colour of bell codes", map_text(R"("backgroundcolor": "#\u0007\u0007\u0007\u0007\u0007\u0007",)"),
+         "the background colour \"#\\x07\\x07\\x07\\x07\\x07\\x07\" is not #RRGGBB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +88,7 @@ TEST(RoomFile, DamagedMapIsRefusedNamingTheFile) {
             ADD_FAILURE() << "the map was accepted";
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "not a DataError: " << e.what();
         }
