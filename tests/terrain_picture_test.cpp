@@ -2,12 +2,14 @@
 // palettes and the fade reach it, and laid so that it runs on unbroken from tile to tile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/object_table.h"
 #include "runner/game_data.h"
@@ -49,6 +51,42 @@ protected:
         const int su = qm::tile_get_mirror(cell) ? kTile - 1 - u : u;
         const int sv = qm::tile_get_flip(cell) ? kTile - 1 - v : v;
         return ts.picture.at(index % ts.columns * kTile + su, index / ts.columns * kTile + sv);
+    }
+    // The columns whose collision is air down to the room's bottom, where a player falls out of
+    // the room, each with the row its hollow must be drawn from: the lower of the surfaces of the
+    // ground standing on the room's bottom either side (water lies level).
+    struct DeadlyColumn {
+        int column, top;
+    };
+    static std::vector<DeadlyColumn> deadly_columns() {
+        const qm::Tilemap& collision = layer("CollisionLayerA").map;
+        const int bottom = collision.rows - 1;
+        const auto deadly = [&](int c) { return qm::tile_get_index(collision.get(c, bottom)) == 0; };
+        const auto surface = [&](int c) {
+            int r = bottom;
+            while (r > 0 && qm::tile_get_index(collision.get(c, r - 1)) != 0) --r;
+            return r;
+        };
+        std::vector<DeadlyColumn> out;
+        for (int first = 0; first < collision.columns;) {
+            if (!deadly(first)) {
+                ++first;
+                continue;
+            }
+            int end = first;
+            while (end < collision.columns && deadly(end)) ++end;
+            int top = 0;
+            if (first > 0) top = std::max(top, surface(first - 1));
+            if (end < collision.columns) top = std::max(top, surface(end));
+            for (int c = first; c < end; ++c) out.push_back({c, top});
+            first = end;
+        }
+        return out;
+    }
+    static bool in_hollow(int column, int row, const std::vector<DeadlyColumn>& deadly) {
+        const auto it = std::lower_bound(deadly.begin(), deadly.end(), column,
+                                         [](const DeadlyColumn& d, int c) { return d.column < c; });
+        return it != deadly.end() && it->column == column && row >= it->top;
     }
     static qm::GameData* data_;
     static qm::RoomData* room_;
@@ -99,14 +137,17 @@ std::string cell_name(int column, int row) {
 }
 
 // The picture shows the ground where the ground is, turned as the collision turns it: every solid
-// pixel painted and every other one clear (a plank deck's braces leave gaps below it).
+// pixel painted and every other one clear (a plank deck's braces leave gaps below it), outside the
+// deadly gaps, which are drawn dark in front of the backdrop.
 TEST_F(TerrainPicture, CoversExactlyTheSolidPixels) {
     const qm::TileLayer& collision = layer("CollisionLayerA");
     const qm::Tilemap& map = terrain().map;
     ASSERT_EQ(map.columns, collision.map.columns);
     ASSERT_EQ(map.rows, collision.map.rows);
+    const std::vector<DeadlyColumn> deadly = deadly_columns();
     for (int row = 0; row < map.rows; ++row)
         for (int column = 0; column < map.columns; ++column) {
+            if (in_hollow(column, row, deadly)) continue;
             const qm::TileData solid = collision.map.get(column, row), picture = map.get(column, row);
             ASSERT_EQ(qm::tile_get_index(solid) == 0, qm::tile_get_index(picture) == 0) << cell_name(column, row);
             if (qm::tile_get_index(solid) == 0) continue;
@@ -117,6 +158,46 @@ TEST_F(TerrainPicture, CoversExactlyTheSolidPixels) {
                     if (kind_of(solid) == TopSolid && isSolid) continue;
                     ASSERT_EQ(painted, isSolid) << cell_name(column, row) << ", pixel (" << u << ", " << v << ")";
                 }
+        }
+}
+
+// How bright a pixel is, 0 to 1.
+double brightness(Pixel p) {
+    return (0.299 * (p & 0xFF) + 0.587 * (p >> 8 & 0xFF) + 0.114 * (p >> 16 & 0xFF)) / 255;
+}
+
+// A player must see where not to go: every gap that drops the player out of the room is drawn from
+// the ground's surface beside it down to the room's bottom, with no pixel of the backdrop showing
+// through, dark where it is air (the ground's earth is about half as bright as white; a hollow
+// less than a third), and a tile drawn as such a hollow is never solid ground anywhere.
+TEST_F(TerrainPicture, EveryDeadlyGapIsDrawnDarkDownToTheRoomsBottom) {
+    const qm::Tilemap& map = terrain().map;
+    const qm::TileLayer& collisionA = layer("CollisionLayerA");
+    const qm::TileLayer& collisionB = layer("CollisionLayerB");
+    const std::vector<DeadlyColumn> deadly = deadly_columns();
+    ASSERT_FALSE(deadly.empty()) << "the stage has no gap to fall out of the room through";
+    std::set<int> hollows;
+    for (const DeadlyColumn& d : deadly)
+        for (int row = d.top; row < map.rows; ++row) {
+            const qm::TileData picture = map.get(d.column, row);
+            ASSERT_NE(qm::tile_get_index(picture), 0) << cell_name(d.column, row) << " shows the backdrop";
+            double light = 0;
+            for (int v = 0; v < kTile; ++v)
+                for (int u = 0; u < kTile; ++u) {
+                    const Pixel p = drawn(picture, u, v);
+                    ASSERT_EQ(qm::pixel_alpha(p), 255) << cell_name(d.column, row) << ", pixel (" << u << ", " << v
+                                                       << ") shows the backdrop";
+                    light += brightness(p) / (kTile * kTile);
+                }
+            if (qm::tile_get_index(collisionA.map.get(d.column, row)) != 0) continue;  // a plank deck
+            EXPECT_LT(light, 1.0 / 3) << cell_name(d.column, row) << " is drawn as bright as ground";
+            hollows.insert(qm::tile_get_index(picture));
+        }
+    for (int row = 0; row < map.rows; ++row)
+        for (int column = 0; column < map.columns; ++column) {
+            if (!hollows.contains(qm::tile_get_index(map.get(column, row)))) continue;
+            EXPECT_EQ(qm::tile_get_index(collisionA.map.get(column, row)), 0) << cell_name(column, row);
+            EXPECT_EQ(qm::tile_get_index(collisionB.map.get(column, row)), 0) << cell_name(column, row);
         }
 }
 

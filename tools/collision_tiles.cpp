@@ -6,13 +6,15 @@
 // writes DATA_DIR/tiledata/{anglemap,heightmap,widthmap}SUFFIX.bin (one record per shape, shape 0
 // the empty one), DATA_DIR/tilesets/<suffix>_collision.png (tile 0 empty, then the FullSolid,
 // TopSolid and SideBottomSolid copies of the shapes), DATA_DIR/tilesets/<suffix>_terrain.png (the
-// same tiles as the stage shows them, then the finishing tiles its picture layer is laid with) and
+// same tiles as the stage shows them, then the finishing tiles its picture layer is laid with and
+// the hollows of its deadly gaps) and
 // CATALOG, a JSON list of the shape families with the shape of every tile they cover and how the
 // terrain tiles are laid, for the stage layout.
 //
 // The terrain is painted (tools/terrain_art.cpp) in the stage palette's key colours: FullSolid as
 // grass on earth where its surface faces the sky and bare earth on walls and ceilings, TopSolid as
-// plank decks on braces, SideBottomSolid as stone blocks.
+// plank decks on braces, SideBottomSolid as stone blocks; a gap that drops the player out of the
+// room as a dark chasm, or a bog hole's dark water.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -489,6 +492,37 @@ TileArt full_cell(int open, int kind) {
     return t;
 }
 
+TileArt art_of(const std::vector<terrain::Rgba>& pixels) {
+    TileArt t;
+    std::copy(pixels.begin(), pixels.end(), t.begin());
+    return t;
+}
+
+// `front` with `back` showing where it is clear.
+TileArt over(const TileArt& front, const TileArt& back) {
+    TileArt t;
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = front[i].a ? front[i] : back[i];
+    return t;
+}
+
+// The gaps' hollows, a tile a row from the top, and the plank decks of a crossing laid over a
+// chasm's top row, the chasm showing between their braces (a crossing spans its gap at the
+// ground's height, each deck open to the air above and below).
+void add_hollows(TerrainSet& set, nlohmann::json& out) {
+    constexpr int kPlank = 1, kOpenAboveAndBelow = 3;
+    const std::pair<const char*, terrain::Hollow> hollows[] = {{"chasm", terrain::Hollow::Chasm},
+                                                               {"bog", terrain::Hollow::Bog}};
+    for (const auto& [name, hollow] : hollows)
+        for (int row = 0; row < terrain::kHollowRows; ++row)
+            out["hollows"][name].push_back(set.add(art_of(terrain::hollow(hollow, row))));
+    const TileArt rim = art_of(terrain::hollow(terrain::Hollow::Chasm, 0));
+    for (int open = 0; open < 16; ++open) {
+        if ((open & kOpenAboveAndBelow) != kOpenAboveAndBelow) continue;
+        const int deck = out["faces"][kPlank][static_cast<std::size_t>(open)];
+        out["decks"][std::to_string(deck)] = set.add(over(set.at(deck), rim));
+    }
+}
+
 // The terrain tile set, and what the stage layout needs to lay its picture layer with it:
 //   "count"     the tiles in the set
 //   "faces"     by kind, by the sides of a full cell open to the air (bits as full_cell's): its tile
@@ -498,6 +532,9 @@ TileArt full_cell(int open, int kind) {
 //               sides, tile, flipped tile], rows from the family's top and columns from its left
 //               (row `rows` is the row below it, columns -1 and `columns` those beside it); a
 //               finishing tile fits a cell whose sides open to the air are these, seen upright
+//   "hollows"   "chasm" and "bog": the tiles of a deadly gap's inside, a row at a time from its top
+//               (the last for every row below)
+//   "decks"     by a plank face's tile open above and below, that deck over the chasm's top row
 nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const std::vector<Shape>& shapes,
                                      const std::vector<Family>& families) {
     TerrainSet set;
@@ -516,6 +553,7 @@ nlohmann::json write_terrain_tileset(const std::filesystem::path& path, const st
     nlohmann::json out;
     for (int kind = 0; kind < 3; ++kind)
         for (int open = 0; open < 16; ++open) out["faces"][kind].push_back(set.add(full_cell(open, kind)));
+    add_hollows(set, out);
     for (const PaintedFamily& p : painted) {
         const Family& f = *p.family;
         for (int row = 0; row < f.rows; ++row)

@@ -58,6 +58,7 @@ class Terrain:
         self.cells = [[(0, False, False)] * COLUMNS for _ in range(ROWS)]
         self.marks = []     # the placed objects: (name, x px, y px[, creation code])
         self.features = []  # what the layout holds where, for the record: (what, column, row)
+        self.bogs = set()   # the columns whose deadly gaps hold water, not a chasm
         self.columns = COLUMNS  # the map's width, set when the layout is done
 
     def put(self, c, r, shape, kind=0, mirror=False, flip=False):
@@ -469,6 +470,7 @@ def build(catalog):
     # speed; a wall block stands on the third tussock
     t.features.append(("the marsh: four bog holes between rising tussocks", g.c, g.s))
     for i, width in enumerate((9, 10, 11, 10)):
+        t.bogs.update(range(g.c, g.c + width))
         g.gap(width)
         g.to(g.s - 1).flat(24)
         if i == 2:
@@ -543,7 +545,49 @@ def picture_of(t):
                 index, flip = t.art["flipped"][str(index)], False
             row.append((index, mirror, flip))
         out.append(row)
+    lay_hollows(t, out)
     return out
+
+
+def deadly_gaps(t):
+    """The runs of columns whose air goes down to the room's bottom, where a player falls out of
+    the room: (first column, column past the last)."""
+    gaps, start = [], None
+    for c in range(t.columns + 1):
+        deadly = c < t.columns and t.cells[ROWS - 1][c][0] == 0
+        if deadly and start is None:
+            start = c
+        elif not deadly and start is not None:
+            gaps.append((start, c))
+            start = None
+    return gaps
+
+
+def surface_of(t, c):
+    """The top row of the ground that stands on the room's bottom in column c."""
+    r = ROWS - 1
+    while r > 0 and t.cells[r - 1][c][0] != 0:
+        r -= 1
+    return r
+
+
+def lay_hollows(t, out):
+    """Every deadly gap drawn dark from the lower of the ground's surfaces beside it down to the
+    room's bottom, in front of the backdrop, so that it reads as a fall: a chasm, or dark water in
+    the marsh, level as water lies. A crossing's plank deck shows the chasm between its braces."""
+    for first, end in deadly_gaps(t):
+        banks = [c for c in (first - 1, end) if 0 <= c < t.columns]
+        if not banks:
+            continue
+        top = max(surface_of(t, bank) for bank in banks)
+        for c in range(first, end):
+            tiles = t.art["hollows"]["bog" if c in t.bogs else "chasm"]
+            for r in range(top, ROWS):
+                index = out[r][c][0]
+                if index == 0:
+                    out[r][c] = (tiles[min(r - top, len(tiles) - 1)], False, False)
+                elif r == top and str(index) in t.art["decks"]:
+                    out[r][c] = (t.art["decks"][str(index)], out[r][c][1], False)
 
 
 def tile_layer(layer_id, name, cells, firstgid, depth, visible, columns):

@@ -27,6 +27,10 @@ constexpr Rgba kRockLit = hex(0xd0c8b8), kRock = hex(0xa09888), kRockDark = hex(
                kRockDeep = hex(0x48402c);
 constexpr Rgba kBark = hex(0x7a5030), kBarkDark = hex(0x4e3220);
 constexpr Rgba kThatchLit = hex(0xf0d080), kThatch = hex(0xc8a050);
+// Slots 40, 50, 19 and 25 (peat, marsh, the mid hills' and the trees' dark): the darkest scenery
+// there is, for the gaps that drop the player out of the room.
+constexpr Rgba kPeat = hex(0x3a2a24), kMarsh = hex(0x4c7058), kMidHillDark = hex(0x307860),
+               kTreeDark = hex(0x245c28);
 
 // How far below the surface the deepest band reaches: the depth search looks no farther.
 constexpr int kReach = 14;
@@ -255,7 +259,148 @@ Survey::Depth depth_at(const Mask& m, int x, int y) {
     return d;
 }
 
+// --- the hollows: a gap's inside, from the rim down ---------------------------------------------
+
+// A chasm: the far wall's grassy rim catching the light, its rock going dark, then the dark.
+constexpr std::array<Pattern, kHollowRows> kChasm = {{
+    {
+        "gggsggggggsgggsg",
+        "sgsssgssgsssssgs",
+        "ssssdsssssdsssss",
+        "srsssssrssssrsss",
+        "rrsrrrsrrrrsrrsr",
+        "rrrrdrrrrrrrrdrr",
+        "rrrrrrrprrrrrrrr",
+        "rprrrrrrrrprrrrr",
+        "rrrrprrrrrrrrprr",
+        "prrrrrrprrrrrrrp",
+        "rrprrprrrprrprrr",
+        "prrprrrprrprrrpr",
+        "rprprprrprprprpr",
+        "prprprprprprprpr",
+        "pprppprpppprpppr",
+        "ppppprpppppppprp",
+    },
+    {
+        "pppppppprppppppp",
+        "prpppppppppppppr",
+        "pppppprppppppppp",
+        "pppppppppppprppp",
+        "pprppppppppppppp",
+        "pppppppprppppppp",
+        "pppppppppppppppp",
+        "ppppprpppppppppp",
+        "pppppppppppprppp",
+        "pppppppppppppppp",
+        "prpppppppppppppp",
+        "pppppppppprppppp",
+        "pppppppppppppppp",
+        "ppppppprpppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppprp",
+    },
+    {
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "ppppppppprpppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pprppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppprppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+    },
+}};
+
+// A bog hole: the water's skin level with the lower bank, ripples on it, dark green water under
+// it going black with peat.
+constexpr std::array<Pattern, kHollowRows> kBog = {{
+    {
+        "mmmmwmmmmmmmwmmm",
+        "wwmmwwwmmmwwwwmw",
+        "ttwwttttwwtttttw",
+        "tttttttttttwwttt",
+        "ttwwtttttttttttt",
+        "tttttttwwttttttt",
+        "tttttttttttttwwt",
+        "twwttttttttttttt",
+        "tttttttttwwttttt",
+        "tttttttttttttttt",
+        "ttttwwtttttttttt",
+        "tttttttttttttwtt",
+        "tttttttwtttttttt",
+        "tttttttttttttttt",
+        "twttttttttpttttt",
+        "ttttttptttttttwt",
+    },
+    {
+        "tttttttttttttttt",
+        "ttttwttttttptttt",
+        "tttttttttttttttt",
+        "tpttttttttttwttt",
+        "tttttttptttttttt",
+        "tttttttttttttptt",
+        "twttpttttttttttt",
+        "tttttttttpttttpt",
+        "ttpttttwtttttttt",
+        "tttttptttttptttt",
+        "tpttttttttttttpt",
+        "ttttpttptttptttt",
+        "pttttttttptttptt",
+        "ttptpttptttptttp",
+        "ptttttpttptttptt",
+        "tptptpttptptpttp",
+    },
+    {
+        "pptpptpptpptpptp",
+        "ptpppptpppptpppt",
+        "pppptppppptppppp",
+        "ptppppppppppptpp",
+        "pppppptppppppppp",
+        "pppppppppppppppp",
+        "pptppppppppppppp",
+        "pppppppppptppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "ppppptpppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+        "pppppppppppppptp",
+        "pppppppppppppppp",
+        "pppppppppppppppp",
+    },
+}};
+
+Rgba hollow_texel(char c) {
+    switch (c) {
+        case 'g': return kGrassDeep;
+        case 's': return kSoilDeep;
+        case 'd': return kRockDark;
+        case 'r': return kRockDeep;
+        case 'm': return kMarsh;
+        case 'w': return kMidHillDark;
+        case 't': return kTreeDark;
+        default: return kPeat;
+    }
+}
+
 }  // namespace
+
+std::vector<Rgba> hollow(Hollow kind, int row) {
+    const Pattern& p = (kind == Hollow::Chasm ? kChasm : kBog)[static_cast<std::size_t>(std::clamp(row, 0, kHollowRows - 1))];
+    std::vector<Rgba> out;
+    out.reserve(kTile * kTile);
+    for (const std::string_view line : p)
+        for (const char c : line) out.push_back(hollow_texel(c));
+    return out;
+}
 
 Survey::Survey(Mask m) : mask(std::move(m)), depth(mask.solid.size()) {
     for (int y = 0; y < mask.height; ++y)

@@ -48,4 +48,13 @@ struct Survey {
 // throughout).
 std::vector<Rgba> paint(const Survey& survey, Material material);
 
+// The inside of a gap that drops the player out of the room, drawn in front of the backdrop so
+// that it reads as a fall and not as more ground: a chasm, its far wall's rim level with the
+// ground beside it and falling away into the dark, or a bog hole brimming with peat-black water.
+enum class Hollow { Chasm, Bog };
+// The tile rows of a hollow's picture from its top down; every row below the last is the last.
+inline constexpr int kHollowRows = 3;
+// The tile `row` rows down a hollow, kTile x kTile pixels row by row, every one opaque.
+std::vector<Rgba> hollow(Hollow kind, int row);
+
 }  // namespace qm::terrain
