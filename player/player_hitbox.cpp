@@ -1,5 +1,6 @@
 // The boxes the level objects test the player against, and the angle its sprite is drawn at.
 #include "framework/globals.h"
+#include "player/angle_bands.h"
 #include "player/player.h"
 
 namespace qm {
@@ -11,9 +12,13 @@ constexpr Real kCrouchTop = 4, kCrouchBottom = 16;
 constexpr Real kWideHalf = 24;
 
 constexpr Real kUprightTurn = 2.8125;
-constexpr Real kFullTurn = 360;
-// Steps of 45 degrees, offset by half a step.
+constexpr Real kHalfTurn = 180, kFullTurn = 360;
+// Steps of 45 degrees, offset by half a step, on slopes of this band; upright elsewhere.
 constexpr Real kStep = 45, kStepOffset = 22.5;
+constexpr AngleBand kClassicTurnBand{23.91, 337.5};
+// The faster the run, the less the current drawing angle weighs against the surface's: by 1/16 of
+// the ground speed, and by 1/32 more within the smooth-turn band.
+constexpr Real kWeightPerSpeed = 16, kBandWeightPerSpeed = 32;
 }  // namespace
 
 void Player::PlayerHitboxUpdate() {
@@ -36,21 +41,22 @@ void Player::PlayerRotation() {
         return;
     }
     if (!global.SmoothRotation) {
-        VisualAngle = Angle >= 23.91 && Angle <= 337.5 ? ceil((Angle - kStepOffset) / kStep) * kStep : kFullTurn;
+        VisualAngle = kClassicTurnBand.holds(Angle) ? ceil((Angle - kStepOffset) / kStep) * kStep : kFullTurn;
         return;
     }
     if (Grounded) {
         Real target = kFullTurn;
-        Real weight = 2 - abs(Gsp) / 16;
-        if (Angle >= 35.16 && Angle <= 324.84) {
+        Real weight = 2 - abs(Gsp) / kWeightPerSpeed;
+        if (kSmoothTurnBand.holds(Angle)) {
             target = Angle;
-            weight = 2 - (abs(Gsp) / 16 + abs(Gsp) / 32);
+            weight = 2 - (abs(Gsp) / kWeightPerSpeed + abs(Gsp) / kBandWeightPerSpeed);
         }
         VisualAngle = darctan2(dsin(target) + dsin(VisualAngle) * weight, dcos(target) + dcos(VisualAngle) * weight);
         return;
     }
     if (VisualAngle <= 0) VisualAngle += kFullTurn;
-    VisualAngle = VisualAngle < 180 ? max(VisualAngle - kUprightTurn, 0) : min(VisualAngle + kUprightTurn, kFullTurn);
+    VisualAngle =
+        VisualAngle < kHalfTurn ? max(VisualAngle - kUprightTurn, 0) : min(VisualAngle + kUprightTurn, kFullTurn);
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include "collision/tile_pairs.h"
 #include "framework/globals.h"
 #include "framework/input.h"
+#include "player/angle_bands.h"
 #include "player/player.h"
 
 namespace qm {
@@ -18,6 +19,10 @@ constexpr Real kLongFallSpeed = 10.5;
 constexpr Real kDragBand = -4;
 constexpr Real kDragStep = 0.125;
 constexpr Real kDragDivisor = 256;
+constexpr Real kHalfTurn = 180, kFullTurn = 360;
+
+// Landing on ground this steep (both bounds left out) ends a long fall safely.
+bool lands_steep(Real angle) { return angle > 60 && angle < 300; }
 
 // The room above the player, looking away from the surface it stands on; a ceiling walker always
 // has room.
@@ -75,7 +80,7 @@ void Player::PlayerJump() {
 }
 
 void Player::PlayerMovementAir() {
-    Angle = Angle < 180 ? max(Angle - kUprightTurn, 0) : min(Angle + kUprightTurn, 360);
+    Angle = Angle < kHalfTurn ? max(Angle - kUprightTurn, 0) : min(Angle + kUprightTurn, kFullTurn);
     if (Ysp < kRiseCap && !Jumping) Ysp = kRiseCap;
     if (Ysp >= kLongFallSpeed) IsFalling = true;
 
@@ -108,7 +113,7 @@ void Player::PlayerMovementAir() {
 
 void Player::PlayerResetOnFloor() {
     if (!Grounded) return;
-    if (Angle > 60 && Angle < 300) {
+    if (lands_steep(Angle)) {
         IsFalling = false;
     } else if (IsFalling) {
         player_damage(false, false, true);
@@ -123,7 +128,7 @@ void Player::PlayerResetOnFloor() {
     Jumping = false;
     AirLock = false;
     Pushing = false;
-    if (global.SmoothRotation && Angle >= 35.16 && Angle <= 324.84) VisualAngle = Angle;
+    if (global.SmoothRotation && kSmoothTurnBand.holds(Angle)) VisualAngle = Angle;
     Grv = kGravity;
     // Back to the standing box with its bottom in place.
     PosY -= DefaultRadiusY - RadiusY;

@@ -5,6 +5,7 @@
 #include "collision/tile_pairs.h"
 #include "framework/globals.h"
 #include "framework/input.h"
+#include "player/angle_bands.h"
 #include "player/player.h"
 #include "presentation/sprite_animation.h"
 
@@ -23,9 +24,7 @@ constexpr Real kGroundLockFrames = 30;
 // pixel a frame or more, nothing holds it back.
 constexpr Real kPushCreepSpeed = 1;
 
-// The bands are not symmetric on purpose: each bound is where the game has it.
-bool in_band(Real angle, Real from, Real to) { return angle >= from && angle <= to; }
-bool on_ceiling(Real angle) { return in_band(angle, 136.41, 225); }
+// Near-flat ground, where a player skids and shows its poses at rest (316.41, not 315).
 bool on_floor(Real angle) { return angle <= 45 || angle >= 316.41; }
 
 // A player letting go of a wall turns upright: near the wall's foot that puts its feet into the
@@ -38,10 +37,78 @@ void turn_upright_off_the_wall(Player& p) {
     const Real d = tile_find_2v(p.PosX - RX, feet, p.PosX + RX, feet, true, noone, p.Layer).distance;
     if (d < 0) p.PosY += d;
 }
+
+// The held directions: reversing brakes hard and snaps through 0, pressing along the motion
+// accelerates up to TopAcc; pressing against a fast run on near-flat ground starts a skid.
+void ground_control(Player& p, const Input& in) {
+    if (in.Left) {
+        if (p.Gsp > 0) {
+            p.Gsp -= p.Dec;
+            if (p.Gsp <= 0) p.Gsp = -kReverseSnap;
+        } else {
+            if (p.Facing != -1) {
+                p.Facing = -1;
+                p.Pushing = false;
+                animation_reset(p, 0);
+            }
+            if (global.GroundSpeedcap || p.Gsp > -p.TopAcc) p.Gsp = max(p.Gsp - p.Acc, -p.TopAcc);
+        }
+    } else if (in.Right) {
+        if (p.Gsp < 0) {
+            p.Gsp += p.Dec;
+            if (p.Gsp >= 0) p.Gsp = kReverseSnap;
+        } else {
+            if (p.Facing != 1) {
+                p.Facing = 1;
+                p.Pushing = false;
+                animation_reset(p, 0);
+            }
+            if (global.GroundSpeedcap || p.Gsp < p.TopAcc) p.Gsp = min(p.Gsp + p.Acc, p.TopAcc);
+        }
+    }
+    if (on_floor(p.Angle) && p.Animation != AnimSkid && global.Character == Dashel &&
+        ((in.Left && p.Gsp >= kSkidSpeed) || (in.Right && p.Gsp <= -kSkidSpeed))) {
+        p.Animation = AnimSkid;
+        audio_sfx_play(sounds::SkidSound, false);
+    }
+}
+
+// Friction also while the controls are locked, but only with both directions released.
+void ground_friction(Player& p, const Input& in) {
+    if (in.Left || in.Right) return;
+    p.Gsp = p.Gsp > 0 ? max(p.Gsp - p.Frc, 0) : min(p.Gsp + p.Frc, 0);
+    p.Pushing = false;
+}
+
+// The ground speed along the surface, as screen speeds.
+void ground_speeds(Player& p) {
+    p.Xsp = p.Gsp * dcos(p.Angle);
+    p.Ysp = -p.Gsp * dsin(p.Angle);
+}
+
+void ground_animation(Player& p, const Input& in) {
+    // Past the wall (stepped up on it, or the block gone) the player runs on: it no longer pushes.
+    if (abs(p.Gsp) >= kPushCreepSpeed) p.Pushing = false;
+    if (p.Pushing) {
+        p.Animation = AnimPush;
+    } else if (p.Gsp == 0) {
+        // On steeper ground a player at rest keeps its animation.
+        if (on_floor(p.Angle)) {
+            if (global.Character == Dashel && in.Up) p.Animation = AnimLookUp;
+            else if (global.Character == Dashel && in.Down) p.Animation = AnimCrouch;
+            else if (p.Animation != AnimPose) p.Animation = AnimIdle;
+        }
+    } else {
+        if (p.Animation != AnimSkid) p.Animation = AnimWalk;
+        else if ((p.Gsp > 0 && in.Right) || (p.Gsp < 0 && in.Left)) p.Animation = AnimWalk;
+    }
+}
+
 }  // namespace
 
+
 void Player::PlayerSlopeResist() {
-    if (on_ceiling(Angle)) return;
+    if (kCeilingBand.holds(Angle)) return;
     SlopeGravity = kSlopeFactor * dsin(Angle);
     if (Gsp != 0) {
         Gsp -= SlopeGravity;
@@ -52,63 +119,10 @@ void Player::PlayerSlopeResist() {
 
 void Player::PlayerMovementGround() {
     const Input& in = player_input();
-    if (!(GroundLock > 0.5)) {
-        if (in.Left) {
-            if (Gsp > 0) {
-                Gsp -= Dec;
-                if (Gsp <= 0) Gsp = -kReverseSnap;
-            } else {
-                if (Facing != -1) {
-                    Facing = -1;
-                    Pushing = false;
-                    animation_reset(*this, 0);
-                }
-                if (global.GroundSpeedcap || Gsp > -TopAcc) Gsp = max(Gsp - Acc, -TopAcc);
-            }
-        } else if (in.Right) {
-            if (Gsp < 0) {
-                Gsp += Dec;
-                if (Gsp >= 0) Gsp = kReverseSnap;
-            } else {
-                if (Facing != 1) {
-                    Facing = 1;
-                    Pushing = false;
-                    animation_reset(*this, 0);
-                }
-                if (global.GroundSpeedcap || Gsp < TopAcc) Gsp = min(Gsp + Acc, TopAcc);
-            }
-        }
-        if (on_floor(Angle) && Animation != AnimSkid && global.Character == Dashel &&
-            ((in.Left && Gsp >= kSkidSpeed) || (in.Right && Gsp <= -kSkidSpeed))) {
-            Animation = AnimSkid;
-            audio_sfx_play(sounds::SkidSound, false);
-        }
-    }
-
-    // Friction also while the controls are locked, but only with both directions released.
-    if (!in.Left && !in.Right) {
-        Gsp = Gsp > 0 ? max(Gsp - Frc, 0) : min(Gsp + Frc, 0);
-        Pushing = false;
-    }
-
-    Xsp = Gsp * dcos(Angle);
-    Ysp = -Gsp * dsin(Angle);
-
-    // Past the wall (stepped up on it, or the block gone) the player runs on: it no longer pushes.
-    if (abs(Gsp) >= kPushCreepSpeed) Pushing = false;
-    if (Pushing) {
-        Animation = AnimPush;
-    } else if (Gsp == 0) {
-        // On steeper ground a player at rest keeps its animation.
-        if (on_floor(Angle)) {
-            if (global.Character == Dashel && in.Up) Animation = AnimLookUp;
-            else if (global.Character == Dashel && in.Down) Animation = AnimCrouch;
-            else if (Animation != AnimPose) Animation = AnimIdle;
-        }
-    } else {
-        if (Animation != AnimSkid) Animation = AnimWalk;
-        else if ((Gsp > 0 && in.Right) || (Gsp < 0 && in.Left)) Animation = AnimWalk;
-    }
+    if (!(GroundLock > 0.5)) ground_control(*this, in);
+    ground_friction(*this, in);
+    ground_speeds(*this);
+    ground_animation(*this, in);
 }
 
 void Player::PlayerSlopeRepel() {
@@ -120,7 +134,7 @@ void Player::PlayerSlopeRepel() {
     if (abs(Gsp) >= kSlipSpeed) return;
     if (!global.TamzelSlopePhysics) {
         // Off the surface along it: Xsp and Ysp keep this frame's values.
-        if (in_band(Angle, 46.41, 315)) {
+        if (kDropOffBand.holds(Angle)) {
             Grounded = false;
             GroundLock = kGroundLockFrames;
             Gsp = 0;
@@ -128,8 +142,8 @@ void Player::PlayerSlopeRepel() {
         }
         return;
     }
-    if (!in_band(Angle, 35.16, 326.25)) return;
-    if (in_band(Angle, 68.91, 292.5)) {
+    if (!kTamzelSlipBand.holds(Angle)) return;
+    if (kTamzelDropOffBand.holds(Angle)) {
         Grounded = false;
         turn_upright_off_the_wall(*this);
     } else {

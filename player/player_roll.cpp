@@ -4,6 +4,7 @@
 #include "audio/sound_assets.h"
 #include "framework/globals.h"
 #include "framework/input.h"
+#include "player/angle_bands.h"
 #include "player/player.h"
 
 namespace qm {
@@ -43,7 +44,7 @@ void Player::PlayerRollStart() {
 }
 
 void Player::PlayerSlopeResistRoll() {
-    if (Angle >= 136.41 && Angle <= 225) return;
+    if (kCeilingBand.holds(Angle)) return;
     const Real slope = dsin(Angle);
     // sign(0) is 0, so a ball at rest takes the downhill factor.
     SlopeGravity = (sign(Gsp) != sign(slope) ? kDownhillFactor : kUphillFactor) * slope;
