@@ -124,13 +124,13 @@ void Player::PlayerGroundFloorCollision() {
 
     const int mode = to_int(CollisionMode[0]);
     if (mode < Floor || mode > LeftWall) return;
-    const FloorContact floor = sense_floor(*this, mode);
+    const FloorContact contact = sense_floor(*this, mode);
 
     if (!StickToConvex) {
         const Real tolerance = global.PennikFloorCollision
-                                   ? min(abs(qm::floor(floor.speed)) + kLeaveMargin, kLeaveTolerance)
+                                   ? min(abs(floor(contact.speed)) + kLeaveMargin, kLeaveTolerance)
                                    : kLeaveTolerance;
-        if (floor.hit.distance > tolerance) {
+        if (contact.hit.distance > tolerance) {
             if (Animation == AnimWalk) animation_reset(*this, 0);
             Pushing = false;
             Grounded = false;
@@ -138,14 +138,14 @@ void Player::PlayerGroundFloorCollision() {
         }
     }
 
-    if (floor.hit.distance >= kSnapDepth) {
+    if (contact.hit.distance >= kSnapDepth) {
         switch (mode) {
-            case Floor: PosY += floor.hit.distance; break;
-            case RightWall: PosX += floor.hit.distance; break;
-            case Ceiling: PosY -= floor.hit.distance; break;
-            case LeftWall: PosX -= floor.hit.distance; break;
+            case Floor: PosY += contact.hit.distance; break;
+            case RightWall: PosX += contact.hit.distance; break;
+            case Ceiling: PosY -= contact.hit.distance; break;
+            case LeftWall: PosX -= contact.hit.distance; break;
         }
-        Angle = floor.hit.angle;
+        Angle = contact.hit.angle;
     }
 }
 
