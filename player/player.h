@@ -123,7 +123,7 @@ public:
     void PlayerMovementAir();
     void PlayerResetOnFloor();
 
-    // Level bounds (player_damage.cpp, beside player_damage).
+    // Level bounds (player_level_bound.cpp).
     void PlayerLevelBound();
 
     // Ground floor collision (player_floor_collision.cpp).

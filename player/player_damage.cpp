@@ -1,7 +1,7 @@
-// The edges of the playable area, the fall-out line, and the one way in for every hurt and kill.
+// The one way in for every hurt and kill: a hurt knocks the player back and makes it invincible
+// for a while, a kill starts the death fall that the stage turns into a restart.
 #include "audio/audio_commands.h"
 #include "audio/sound_assets.h"
-#include "framework/stage.h"
 #include "player/player.h"
 #include "presentation/camera.h"
 #include "runner/runner.h"
@@ -9,13 +9,6 @@
 namespace qm {
 
 namespace {
-// How close the centre may come to each boundary; each side and case has its own margin.
-constexpr Real kLeftEdgeLimit = 16;
-constexpr Real kLeftInnerMargin = 10;
-constexpr Real kRightEdgeMargin = 24;
-constexpr Real kRightInnerMargin = 11;
-constexpr Real kFinishedOvershoot = 40;
-
 constexpr Real kInvincibilityFrames = 120;
 constexpr Real kKnockBackXsp = 2;
 constexpr Real kKnockBackYsp = -4;
@@ -23,39 +16,6 @@ constexpr Real kKnockBackGravity = 0.1875;
 constexpr Real kDeathYsp = -7;
 constexpr Real kDeathDepth = 50;
 }  // namespace
-
-// Tests the position the player is about to move to.
-void Player::PlayerLevelBound() {
-    const Stage* stage = find<Stage>();
-    if (!stage) return;
-
-    const Real leftLimit = stage->LeftBoundary == 0 ? kLeftEdgeLimit : stage->LeftBoundary + kLeftInnerMargin;
-    if (floor(PosX + Xsp) < leftLimit) {
-        if (Facing == -1 && !Spinning && stage->LeftBoundary != 0) Pushing = true;
-        Gsp = 0;
-        Xsp = 0;
-        PosX = leftLimit;
-    }
-
-    const Real roomWidth = room_width();
-    const Real rightLimit = stage->RightBoundary == roomWidth ? stage->RightBoundary - kRightEdgeMargin
-                                                              : stage->RightBoundary - kRightInnerMargin;
-    if (truthy(stage->IsFinished)) {
-        const Real finishLimit = stage->RightBoundary + kFinishedOvershoot;
-        if (floor(PosX + Xsp) > finishLimit) {
-            Gsp = 0;
-            Xsp = 0;
-            PosX = finishLimit;
-        }
-    } else if (floor(PosX + Xsp) > rightLimit) {
-        if (Facing == 1 && !Spinning && stage->RightBoundary != roomWidth) Pushing = true;
-        Gsp = 0;
-        Xsp = 0;
-        PosX = rightLimit;
-    }
-
-    if (!Death && !Drown && floor(PosY) > stage->DeathBoundary) player_damage(false, false, true);
-}
 
 void player_damage(Real, Real, Real instantKill) {
     Player* p = find<Player>();
