@@ -61,8 +61,9 @@ void Player::player_animation_dashel() {
         case AnimDeath: animation_set(*this, DeathSprite, 0); break;
         case AnimSkid:
             AnimSkidTime -= 1;
-            // The skid's last image loops once its first has shown; at the end the walk takes
-            // over, its sprite from the next end step.
+            // The skid starts at its first image and loops back to its second, not its first: the
+            // images after the first repeat (with three, 1 and 2 alternate). At the end the walk
+            // takes over, its sprite from the next end step.
             if (truthy(AnimSkidTime)) animation_play(*this, SkidSprite, Real(6), 1);
             else Animation = AnimWalk;
             break;
