@@ -3,15 +3,17 @@
 // over the Orvak tables.
 //
 // Layout facts used below (tools/stage_layout.py prints them): the start's floor is row 350
-// (y 5600); the loop's centre is (2528, 5600), radius 96, its bridge row 356 (y 5696) with the wall
-// face at column 152 (x 2432) and the tunnel floor at row 360 (y 5760); the 48 px wall at column
-// 186 (x 2976) with a plateau at row 357 under a ceiling ending at y 5647, its ledge at x 3296; the
-// fork's TopSolid steps from column 295 (x 4720) in rows 356, 352 and 348; the high road's slab
-// from x 5008 to 5999, its surface at y 5568 and its underside at 5631, over the low road at 5760;
-// the pit under it over x 5488 .. 5903 with two sinking platforms; the wall blocks on the road at
-// y 5568 from x 6608; the middle road's gap over x 7984 .. 8367 with four sinking platforms; a
-// second loop centred on (10112, 5600); the marsh's bog holes from x 12800; the boss arena's floor
-// from x 16688 to the end wall at x 17456, at y 5376.
+// (y 5600); the loop's centre is (2528, 5536), radius 96, its bridge row 352 (y 5632) with the wall
+// face at column 152 (x 2432), a shelf at y 5552 from x 2464 to 2527 inside it and the tunnel floor
+// at row 360 (y 5760); the 48 px wall at column 186 (x 2976) with a plateau at row 357 under a
+// ceiling ending at y 5647, its ledge at x 3296; the fork's TopSolid steps from column 295 (x 4720)
+// in rows 356, 352 and 348; the high road's slab from x 5008 to 5999, its surface at y 5568 and its
+// underside at 5631, over the low road at 5760; the pit under it over x 5488 .. 5903 with two
+// sinking platforms; the wall blocks on the road at y 5568 from x 6608; the middle road's gap over
+// x 7984 .. 8367 with four sinking platforms; a second loop centred on (10112, 5536); the marsh's
+// bog holes from x 12800; the terraces' ledges at x 21744, 22160 and 22672; the tors from x 23248;
+// the stepping stones from x 30512; the mesa's shoulder at x 32816; the boss arena's floor from x
+// 34448 to the end wall at x 35216, at y 5344.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,7 +185,8 @@ TEST_F(StageRoomTest, LoopIsEnteredOverTopSolidAndLeftThroughTheTunnel) {
     // whose first column (x 2528) rises 1 px; the 48 px before it are the way down from the loop's
     // left side to the tunnel, so nothing stops a player falling there.
     expect_floor(2480, 2527, 5631, onFloor);
-    EXPECT_FALSE(any_solid(2432, 5536, 2479, 5631, false));
+    EXPECT_FALSE(any_solid(2432, 5536, 2463, 5631, false));
+    EXPECT_FALSE(any_solid(2464, 5568, 2479, 5631, false));
     // The way down curves from the wall face (x 2432, y 5632) to the tunnel floor (5760) on a
     // circle of radius 128 px about (2560, 5632). A player falling off the wall stands 19 px out
     // from it, so its left floor sensor reads x 2442 +- 3: there the circle is 3.1 tiles down and
@@ -226,6 +229,29 @@ TEST_F(StageRoomTest, TheLoopsRoofComesDownInDropsTooShortToKill) {
     EXPECT_FALSE(any_solid(2656, 5616, 3071, 5616, true));
     EXPECT_FALSE(any_solid(3232, 5616, 3551, 5616, true));
     EXPECT_FALSE(any_solid(2656, 5632, 2975, 5759, false));  // headroom over the way out of the tunnel
+}
+
+TEST_F(StageRoomTest, AShelfInTheLoopCatchesAJumpFromItsUpperLeftQuarter) {
+    // Round the loop at the 6 px a frame of a run, a jump at an angle p past the top leaves from
+    // 77 px out from the centre (y 5536 - 77 cos p, x 2528 - 77 sin p) at v = 6 sin p + 6.5 cos p
+    // px a frame downward (the run along the surface, the jump along its normal), and a fall
+    // kills once it reaches 10.5 px a frame: the ball's feet (14 px under its centre) have then
+    // come down 14 + n v + 0.21875 n (n - 1) / 2 px, n = ceil((10.5 - v) / 0.21875) frames. From
+    // p 10 to 68 degrees that stops short of the bridge (p 36: v 8.79, n 8, feet at 5473.7 + 14 +
+    // 76.4 = 5564; p 10: v 7.44, n 14, 5598; p 68: v 8.0, n 12, 5632): such a jump would die on
+    // it. Every one of them reaches 5563 alive, so a TopSolid shelf 16 px under the centre
+    // (5552) catches it, over x 2464 .. 2527 where they come down (p 10: 4.8 px a frame to the
+    // left for 9 frames from 2515, to 2475; p 68: 3.8 to the right for 4 frames from 2457, its
+    // right foot to 2479). It starts clear of a player sliding down the rock behind the left
+    // quarter (its centre 19 px out from the wall face, x 2451, its right foot at 2460) and ends
+    // at the loop's lowest point.
+    expect_floor(2464, 2527, 5551, airborne);
+    EXPECT_FALSE(any_solid(2464, 5552, 2527, 5567, true));       // jumped through from below
+    EXPECT_FALSE(any_solid(2464, 5472, 2527, 5550, false));      // nothing over it inside the loop
+    EXPECT_FALSE(any_solid(2464, 5568, 2527, 5630, false));      // nor under it to the bridge
+    // The same shelf in the second loop, 7584 px on.
+    expect_floor(2464 + 7584, 2527 + 7584, 5551, airborne);
+    EXPECT_FALSE(any_solid(2464 + 7584, 5472, 2527 + 7584, 5550, false));
 }
 
 TEST_F(StageRoomTest, TheMoorsSteepDropsCurveIntoTheirFeet) {
@@ -357,12 +383,34 @@ TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
         int left, right, surface;
     };
     for (const Hole& h : {Hole{12800, 12943, 5792}, Hole{13328, 13487, 5776}, Hole{13872, 14047, 5760},
-                          Hole{14432, 14591, 5744}}) {
+                          Hole{14720, 14879, 5744}}) {
         EXPECT_FALSE(any_solid(h.left, h.surface - 16, h.right, 5855, false)) << h.left;
         EXPECT_TRUE(tile_check(context.terrain, h.left - 1, h.surface + 8, false, LayerA)) << h.left;
         EXPECT_TRUE(tile_check(context.terrain, h.right + 1, h.surface - 8, false, LayerA)) << h.left;
         EXPECT_GE(h.right - h.left + 1, 144);
     }
+}
+
+// The wall block on the third tussock (y 5744, x 14048 .. 14719, between holes of 176 and 160 px)
+// stops a runner, and a block has no top: it is hopped. A jump held to its top is in the air
+// about 60 frames, at 6 px a frame 360 px on: over hole 3 it comes down at most 360 - 176 = 184
+// px past the hole; rising 64 px takes it 12 frames (6.5 * 12 - 0.21875 * 66 = 63.6), 72 px at a
+// run, so it clears the block from 72 px or more before it and comes down at most 360 - 72 = 288
+// px past it. A hop from a stand against the block with Right held rises clear of it first and
+// then gathers 0.09375 px a frame: 0.09375 * 48 * 49 / 2 = 110 px on in the 48 frames to come
+// down. So: 304 px of tussock before the block (184 to land, a run-up of 120 to hop it) and 352
+// after (288 for the hop, and a run-up of 64 to jump the hole).
+TEST_F(StageRoomTest, TheMarshBlockLeavesRoomToHopItAndJumpTheNextHole) {
+    const PlacedInstance* found = nullptr;
+    for (const PlacedInstance* b : placed(*room, "yeah_speaking_of_how_far_is_it"))
+        if (b->y.value() + 32 == 5744) found = b;
+    ASSERT_NE(found, nullptr);
+    const double left = found->x.value() - 8, right = found->x.value() + 8;  // its solid sides
+    expect_floor(14048, static_cast<int>(left) - 1, 5743, onFloor);
+    expect_floor(static_cast<int>(right), 14719, 5743, onFloor);
+    EXPECT_GE(left - 14048, 184 + 120);
+    EXPECT_GE(14720 - right, 288 + 64);
+    EXPECT_FALSE(any_solid(14720, 5744, 14879, 5855, false));
 }
 
 // The highlands' crossings: air down to the room's bottom, in the fells' clefts from side to
@@ -377,14 +425,13 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
         std::vector<std::pair<int, int>> air, planks;  // x ranges, edges included
     };
     const Crossing crossings[] = {
-        {"the gorge", 5120, {{20560, 20687}, {20752, 20847}, {20912, 21007}, {21072, 21199}},
-         {{20688, 20751}, {21008, 21071}}},
-        {"the fells' first cleft", 5408, {{27696, 27839}}, {}},
-        {"the fells' second cleft", 5408, {{28544, 28703}}, {}},
-        {"the fells' third cleft", 5408, {{29760, 29935}}, {}},
-        {"the stepping stones", 5408,
-         {{30864, 30975}, {31024, 31135}, {31184, 31295}, {31344, 31455}, {31504, 31615}},
-         {{30976, 31023}, {31136, 31183}, {31296, 31343}, {31456, 31503}}},
+        {"the gorge", 5120, {{20848, 20975}, {21040, 21135}, {21200, 21295}, {21360, 21487}},
+         {{20976, 21039}, {21296, 21359}}},
+        {"the fells' first cleft", 5408, {{27344, 27487}}, {}},
+        {"the fells' second cleft", 5408, {{28192, 28351}}, {}},
+        {"the fells' third cleft", 5408, {{29408, 29583}}, {}},
+        {"the stepping stones", 5408, {{30512, 30639}, {30880, 31007}, {31248, 31375}},
+         {{30640, 30879}, {31008, 31247}}},
     };
     for (const Crossing& c : crossings) {
         EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
@@ -402,11 +449,55 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
     // The gorge's sinking platform fills the air between its planks but for 96 px either side.
     bool found = false;
     for (const PlacedInstance* p : placed(*room, "im_exhausted_as_it_is"))
-        if (p->x.value() == 20880) {
+        if (p->x.value() == 21168) {
             found = true;
             EXPECT_DOUBLE_EQ(p->y.value() - 10, 5120);
         }
     EXPECT_TRUE(found);
+}
+
+// A jump at top speed held to its top is in the air about 60 frames (6.5 * 2 / 0.21875 = 59.4 up
+// and down), at 6 px a frame some 356 px on, so planks 368 px apart take it from anywhere on one
+// to the next; the shortest hop (A let go at once: Ysp -4, 2 * 4 / 0.21875 = 37 frames, 227 px)
+// reaches the next plank from a plank's last 240 + 128 - 227 = 141 px; and a jump from a stand at
+// a plank's end with Right held gathers 0.09375 px a frame each frame, 0.09375 * 60 * 61 / 2 =
+// 172 px, over the 128 px of air and the foot (7 px) that lands first.
+TEST_F(StageRoomTest, TheSteppingStonesAreAJumpApart) {
+    const int planks[] = {30640, 31008};
+    for (const int left : planks) {
+        expect_floor(left, left + 239, 5407, airborne);
+        EXPECT_FALSE(any_solid(left - 128, 5392, left - 1, 5855, false)) << left;
+    }
+    EXPECT_EQ(planks[1] - planks[0], 368);
+    EXPECT_FALSE(any_solid(31248, 5392, 31375, 5855, false));
+    EXPECT_TRUE(tile_check(context.terrain, 31376, 5408, true, LayerA));
+}
+
+// A jump held to its top rises 6.5 * 30 - 0.21875 * 435 = 100 px, and its fall kills once it
+// reaches 10.5 px a frame, 48 frames and 0.0625 * 48 + 0.21875 * 47 * 48 / 2 = 250 px from the top:
+// 150 px under where it left. The rounded ledges come down 64, 96 and 128 px, and nowhere past
+// an edge does the ground lie deeper than the tread below it, so a jump off one lands alive.
+TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
+    struct Ledge {
+        const char* name;
+        int edge, top, tread, tiles;  // tiles: the width of the face, then the tread checked after it
+    };
+    const Ledge ledges[] = {
+        {"terrace 1", 21744, 5120, 5184, 4},  {"terrace 2", 22160, 5184, 5280, 6},
+        {"terrace 3", 22672, 5280, 5408, 8},  {"the 64 px tor", 23760, 5344, 5408, 4},
+        {"the 96 px tor", 24144, 5312, 5408, 6}, {"the 128 px tor", 24624, 5280, 5408, 8},
+        {"the mesa's shoulder", 32816, 5216, 5344, 8},
+    };
+    for (const Ledge& l : ledges) {
+        EXPECT_TRUE(tile_check(context.terrain, l.edge - 1, l.top, true, LayerA)) << l.name;
+        EXPECT_FALSE(tile_check(context.terrain, l.edge - 1, l.top - 1, false, LayerA)) << l.name;
+        for (int x = l.edge; x < l.edge + 16 * (l.tiles + 10); ++x) {
+            int y = l.top;
+            while (y < 5856 && !tile_check(context.terrain, x, y, false, LayerA)) ++y;
+            ASSERT_LE(y, l.tread) << l.name << " at x " << x;
+        }
+        expect_floor(l.edge + 16 * l.tiles, l.edge + 16 * (l.tiles + 10) - 1, l.tread - 1, onFloor);
+    }
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
@@ -437,9 +528,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 34816 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(34816, 35583, 5343, onFloor);
-    EXPECT_FALSE(any_solid(34816, 5019, 35583, 5343, false));
+    // The arena's floor, y 5344, from x 34448 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(34448, 35215, 5343, onFloor);
+    EXPECT_FALSE(any_solid(34448, 5019, 35215, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

@@ -192,6 +192,11 @@ def loop(t, g, backed=False):
     t.family("arc concave 96 right", cx, yb - 1)             # lower right quarter
     t.family("arc concave 96 right", cx, yb - 7, flip=True)   # upper right quarter
     t.family("arc concave 96 left", xw, yb - 7, flip=True)    # upper left quarter
+    # A jump in the upper left quarter, from 10 to 70 degrees past the top, leaves downward at 7.4
+    # to 8.9 px a frame: it would reach the long fall's 10.5 before the bridge, but not before a
+    # TopSolid shelf 16 px under the centre, over the left half of the floor where it comes down.
+    # A runner's sensors pass through it; the shelf starts clear of the way down the left side.
+    t.fill(xw + 2, cx, yb - 5, yb - 4, kind=TOP_SOLID)
     t.fill(cx + 6, cx + 8, yb - 12, yb)                      # the loop's back
     t.fill(xw, cx + 8, yb - 13, yb - 12)                     # its roof
     # backed: rock behind the upper left quarter down to 48 px over the bridge row, so its tip
@@ -230,13 +235,15 @@ def crossing(t, g, spans, sinking=()):
 
 
 def rounded_drop(g, n):
-    """A rounded ledge n tiles high, its face ending in a dip and a 1:1 back up: a runner who
-    keeps to the face is never caught in the corner at its foot. The dip's curve is 32 px under
-    a ledge of 64 px or less, 64 px under a higher one, down whose face a runner comes too fast to
-    follow the tighter curve."""
-    g.fall(f"arc convex {16 * n} left", n)
-    depth = 2 if n <= 4 else 4
-    return g.fall(f"arc concave {16 * depth} left", depth).up(1, depth)
+    """A rounded ledge n tiles high: a convex curve over the edge turns down into a concave one
+    onto the ground below, so a runner who keeps to the face is never caught in a corner at its
+    foot, and nothing past the edge lies deeper than the ground it comes down to: a jump off it
+    falls n tiles and no more (a dip below that would take a jump's landing past the long fall).
+    The concave curve is 32 px under a ledge of 64 px or less, 64 px under a higher one, down
+    whose face a runner comes too fast to follow the tighter curve."""
+    lower = 2 if n <= 4 else 4
+    g.fall(f"arc convex {16 * (n - lower)} left", n - lower)
+    return g.fall(f"arc concave {16 * lower} left", lower)
 
 
 def highlands(t, g):
@@ -270,7 +277,7 @@ def highlands(t, g):
     rounded_drop(g, 8).flat(28)
 
     # the tors: rounded knolls of 32 to 128 px, each to jump onto (its foot stands upright) and
-    # run off down its far side into a dip; the first dip is a bowl with a lip to hop out over
+    # run off down its rounded far side; the first comes down into a bowl with a lip to hop out over
     t.features.append(("the tors: rounded knolls of 32, 64, 96 and 128 px", g.c, g.s))
     g.rise("arc convex 32 right", 2).flat(4).fall("arc convex 32 left", 2).fall(FOOT, 2)
     g.flat(2).rise("arc concave 32 right", 2).flat(10)
@@ -296,9 +303,12 @@ def highlands(t, g):
     g.up(4, 1).flat(20).down(4, 1).flat(16)
 
     # the stepping stones: planks over the gap again, farther apart, then ground enough that a
-    # player rolling back out of the mesa's quarter pipe comes to a stop before the last gap
+    # player rolling back out of the mesa's quarter pipe comes to a stop before the last gap. A
+    # full jump at top speed carries about 360 px, the plank's pitch, so one taken anywhere on a
+    # plank lands on the next; the shortest hop (some 230 px) from a plank's far half does too,
+    # and so does a jump from a stand at its end (Right held, about 160 px) over 128 px of air
     t.features.append(("the stepping stones: planks over a gap to the room's bottom", g.c, g.s))
-    crossing(t, g, ((7, 3), (7, 3), (7, 3), (7, 3), (7, 0)))
+    crossing(t, g, ((8, 15), (8, 15), (8, 0)))
     g.flat(24)
 
     # the mesa: up 1:2 and then a quarter pipe of 128 px that stands upright at the mesa's edge: a
@@ -472,9 +482,16 @@ def build(catalog):
     for i, width in enumerate((9, 10, 11, 10)):
         t.bogs.update(range(g.c, g.c + width))
         g.gap(width)
-        g.to(g.s - 1).flat(24)
+        g.to(g.s - 1)
         if i == 2:
-            t.marks.append(("yeah_speaking_of_how_far_is_it", (g.c - 4) * 16 + 8, g.s * 16 - 32))
+            # the block has no top: it is hopped. A jump over the hole comes down up to 184 px
+            # on, and one over the block clears it from 72 px before it and comes down up to 288
+            # px past it: room to land, to hop it from a run or a stand, and to run and jump on
+            g.flat(19)
+            t.marks.append(("yeah_speaking_of_how_far_is_it", g.c * 16 + 8, g.s * 16 - 32))
+            g.flat(23)
+        else:
+            g.flat(24)
 
     # the quarter pipe: down a 1:1 slope into a hollow whose far side curves up to a wall
     t.features.append(("quarter pipe (64 px)", g.c + 4 + 6, g.s + 4))
