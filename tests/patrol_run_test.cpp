@@ -45,7 +45,8 @@ TEST(PatrolRun, IsTheRunTheHeadlessGamePlaysFromItsScript) {
     std::vector<PlayerSample> seen;
     const RunResult run = play_run(stage.game, play, [&](const PlayerSample& s) { seen.push_back(s); });
     ASSERT_FALSE(seen.empty());
-    ASSERT_EQ(seen.back().frame, run.lastFrame);
+    // A death ends the run on its frame, before that frame is sampled.
+    ASSERT_EQ(seen.back().frame, run.end == RunEnd::Died ? run.lastFrame - 1 : run.lastFrame);
 
     const fs::path script = folder.path() / "run.txt";
     std::ofstream(script) << script_text(play.changes, run.lastFrame, "patrol seed 3");
