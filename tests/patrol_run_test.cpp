@@ -38,10 +38,25 @@ struct StageGame {
     PatrolGame game;
 };
 
+// The first of `count` seeds in a row whose runs all leave the run-in before `frame`: runs that
+// are quick to play again from the start.
+std::uint64_t early_seeds(const StageGame& stage, int count, std::int64_t frame) {
+    for (std::uint64_t seed = 1;; ++seed) {
+        int early = 0;
+        while (early < count && make_play(seed + static_cast<std::uint64_t>(early), stage.runIn, stage.game.frame())
+                                        .startFrame < frame)
+            ++early;
+        if (early == count) return seed;
+    }
+}
+
+constexpr std::int64_t kEarlyStart = 2500;
+
 TEST(PatrolRun, IsTheRunTheHeadlessGamePlaysFromItsScript) {
     const testing::TempFolder folder("quillmoor-patrol-run");
     StageGame stage(folder.path() / "save");
-    const PatrolPlay play = make_play(3, stage.runIn, stage.game.frame());
+    const std::uint64_t seed = early_seeds(stage, 1, kEarlyStart);
+    const PatrolPlay play = make_play(seed, stage.runIn, stage.game.frame());
     std::vector<PlayerSample> seen;
     const RunResult run = play_run(stage.game, play, [&](const PlayerSample& s) { seen.push_back(s); });
     ASSERT_FALSE(seen.empty());
@@ -49,7 +64,7 @@ TEST(PatrolRun, IsTheRunTheHeadlessGamePlaysFromItsScript) {
     ASSERT_EQ(seen.back().frame, run.end == RunEnd::Died ? run.lastFrame - 1 : run.lastFrame);
 
     const fs::path script = folder.path() / "run.txt";
-    std::ofstream(script) << script_text(play.changes, run.lastFrame, "patrol seed 3");
+    std::ofstream(script) << script_text(play.changes, run.lastFrame, "a patrol run");
     const testing::ProgramExit e = testing::run_game(
         folder.path(), {"--frames", std::to_string(run.lastFrame), "--input", script.string(), "--trace",
                         (folder.path() / "trace.csv").string()});
@@ -68,7 +83,7 @@ TEST(PatrolRun, IsTheRunTheHeadlessGamePlaysFromItsScript) {
 TEST(PatrolRun, AChildsRunEndsAsTheSameRunPlayedAlone) {
     const testing::TempFolder folder("quillmoor-patrol-run");
     PatrolOptions o = options_in(folder);
-    o.firstSeed = 11;
+    o.firstSeed = early_seeds(StageGame(folder.path() / "save"), 2, kEarlyStart);
     o.runs = 2;
     o.jobs = 2;
     std::vector<RunResult> told;
