@@ -35,8 +35,7 @@ public:
     Real CutsceneDelay = 0;
     Real PosX = 0, PosY = 0;
 
-    // The seven behaviour methods the step calls by state. Member functions are bound to their
-    // instance already, so the create event has none to bind.
+    // The seven behaviour methods the step calls by state.
     void FollowPlayer();
     void CheckJump();
     void CheckGround();
