@@ -26,9 +26,12 @@ moved() { awk -v from="$2" -v to="$3" '
   { print }' "$1"; }
 # Whether the player, on the replay $1 with a jump moved $2 frames later, stands on the ground no
 # more than a tile left of where the committed run stands the frame before the goal $3, within
-# 24 px of its height, by that frame + the frames moved later + 30, with no death before.
+# 24 px of its height, by that frame + the frames moved later + 30, with no death before. A game
+# that fails ends the test: called as a condition, the shell would not stop for it, and the last
+# run's trace would be judged.
 gets_on() {
-  "$game" --headless --frames $(($3 + 200)) --input "$1" --trace "$work/trace.csv" --save-dir "$work/save"
+  "$game" --headless --frames $(($3 + 200)) --input "$1" --trace "$work/trace.csv" --save-dir "$work/save" ||
+    { echo "the game failed on the jump moved $2 frames"; exit 1; }
   awk -F, -v goal="$3" -v later="$2" -v x="${stands[$3]% *}" -v y="${stands[$3]#* }" '
     NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
     $col["room"] != 2 && stage || $col["Death"] != 0 && $col["Death"] != "" { exit 1 }
