@@ -107,7 +107,10 @@ public:
                          [&](std::size_t a, std::size_t b) { return plays_[a].startFrame < plays_[b].startFrame; });
 
         for (const std::size_t i : order) {
-            while (game.frame() < plays_[i].startFrame) game.runFrame();
+            while (game.frame() < plays_[i].startFrame)
+                if (!game.runFrame())
+                    throw std::runtime_error(options_.replay.string() + ": the game ends during its run-in, at frame " +
+                                             std::to_string(game.frame()));
             while (children_.size() >= static_cast<std::size_t>(std::max(options_.jobs, 1))) reap();
             start(game, i);
         }
