@@ -48,7 +48,7 @@ constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 char gBoxChildrenList[64];
 volatile std::sig_atomic_t gSignalDuringBox = 0;
 
-// Only async-signal-safe calls: open, read, kill, _exit.
+// Only async-signal-safe calls: open, read, close, kill, _exit.
 extern "C" void close_the_box(int signal) {
     gSignalDuringBox = signal;
     bool killed = false;
