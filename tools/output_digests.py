@@ -19,7 +19,6 @@ running frame, a loop and so on whatever the stage's layout; the check reads the
 import argparse
 import csv
 import hashlib
-import os
 import subprocess
 import sys
 import tempfile
