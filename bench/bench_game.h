@@ -28,4 +28,14 @@ struct Game {
     }
 };
 
+// What a benchmark's loop times goes through measured(), so that bench/instructions.sh can count
+// its instructions apart from the set-up (callgrind's --toggle-collect) and its calls (those of
+// count_call).
+[[gnu::noinline]] inline void count_call() { asm volatile(""); }
+template <class F>
+[[gnu::noinline]] void measured(F&& f) {
+    f();
+    count_call();
+}
+
 }  // namespace qm::bench

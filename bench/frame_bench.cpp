@@ -13,6 +13,9 @@
 namespace {
 
 using qm::bench::Game;
+using qm::bench::measured;
+
+constexpr double kFullFade = 756;
 
 // Frames in the start-up room: it leaves for the stage on its 16th step, so restart before then.
 void BM_StartupRoomFrame(benchmark::State& state) {
@@ -30,44 +33,50 @@ void BM_StartupRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupRoomFrame);
 
+// The stage's first frames fade in from black; the stage frame benchmarks begin after them.
+void run_past_the_fade_in(Game& game) {
+    while (game.runner->room() != 2 || qm::the<qm::Palette>().FadeValue < kFullFade) game.runner->runFrame();
+}
+
+// The player standing still at the stage's start.
 void BM_StageRoomFrame(benchmark::State& state) {
     Game game;
-    while (game.runner->room() != 2) game.runner->runFrame();
-    for (auto _ : state) game.runner->runFrame();
+    run_past_the_fade_in(game);
+    for (auto _ : state) measured([&] { game.runner->runFrame(); });
 }
 BENCHMARK(BM_StageRoomFrame);
 
 // The player running right from the start: the view scrolls, the strips shift, other tiles show.
-// A death in the pit restarts the room; the run goes on.
+// Always the same 600 frames (up the hills, round the loop and on), so every run of it, timed or
+// counted, averages the same frames.
 void BM_StageFrameRunningRight(benchmark::State& state) {
     Game game;
     qm::headless_set_input(*game.platform, [](std::int64_t, qm::InputDevices& in) { in.setKey(qm::vk::right, true); });
-    while (game.runner->room() != 2) game.runner->runFrame();
-    for (auto _ : state) game.runner->runFrame();
+    run_past_the_fade_in(game);
+    for (auto _ : state) measured([&] { game.runner->runFrame(); });
 }
-BENCHMARK(BM_StageFrameRunningRight);
+BENCHMARK(BM_StageFrameRunningRight)->Iterations(600);
 
 // A frame in the middle of a fade: the composition mixes every pixel with the fade colour.
 void BM_StageFrameFading(benchmark::State& state) {
     Game game;
-    while (game.runner->room() != 2) game.runner->runFrame();
+    run_past_the_fade_in(game);
     for (auto _ : state) {
         qm::Palette& p = qm::the<qm::Palette>();
-        p.FadeValue = 378;
+        p.FadeValue = kFullFade / 2;
         p.FadeSpeed = 0;
-        game.runner->runFrame();
+        measured([&] { game.runner->runFrame(); });
     }
 }
 BENCHMARK(BM_StageFrameFading);
 
-// The composition alone: the world surface through the fade onto the application surface, the
-// overlay, and the picture shown.
+// The composition alone of a standing frame: the world surface (not faded) onto the application
+// surface, the overlay, and the picture shown.
 void BM_StageComposition(benchmark::State& state) {
     Game game;
-    while (game.runner->room() != 2) game.runner->runFrame();
-    game.runner->runFrame();
+    run_past_the_fade_in(game);
     qm::Renderer& r = qm::the<qm::Renderer>();
-    for (auto _ : state) r.drawGui();
+    for (auto _ : state) measured([&] { r.drawGui(); });
 }
 BENCHMARK(BM_StageComposition);
 

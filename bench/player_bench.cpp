@@ -55,7 +55,7 @@ void run_from(benchmark::State& state, StageRun& stage, int frames, Step step) {
     const Motion start(stage.player());
     int n = 0;
     for (auto _ : state) {
-        step();
+        qm::bench::measured(step);
         if (++n == frames) {
             state.PauseTiming();
             start.restore(stage.player());
