@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -34,6 +35,20 @@ Pixel modulate(Pixel p, int colour) {
         return ((a * b + 127u) / 255u) << shift;
     };
     return (p & 0xFF000000u) | ch(0) | ch(8) | ch(16);
+}
+
+// How much of a row of texels can be seen at all: none (every alpha 0), all of it opaque, or
+// some of it.
+enum class RowCover { Clear, Opaque, Mixed };
+
+RowCover row_cover(const Pixel* __restrict src, int n) {
+    Pixel all = ~Pixel{0}, any = 0;  // the bits every texel has, and those some texel has
+    for (int i = 0; i < n; ++i) {
+        all &= src[i];
+        any |= src[i];
+    }
+    if (pixel_alpha(any) == 0) return RowCover::Clear;
+    return pixel_alpha(all) == 255 ? RowCover::Opaque : RowCover::Mixed;
 }
 
 // The texels whose alpha reaches minAlpha replace the pixels; a loop the compiler turns into
@@ -91,16 +106,22 @@ public:
         dst = mix(0) | mix(8) | mix(16) | (outA << 24);
     }
 
-    // A run of texels left to right: with blending off at full drawing alpha a texel that passes
-    // the test is copied, a loop the compiler turns into vector selects.
+    // A run of texels left to right. Fast paths: a row that shows nothing is skipped and an
+    // opaque one at full drawing alpha is copied whole, blending or not; otherwise, with blending
+    // off at full drawing alpha a texel that passes the test is copied (vector selects).
     void putRow(Pixel* dst, const Pixel* src, int n) const {
-        if (opaque_ && !blend_) {
+        if (minAlpha_ > 255) return;  // no texel passes the test
+        const RowCover cover = row_cover(src, n);
+        if (cover == RowCover::Clear) return;  // alpha 0 never passes it
+        if (opaque_ && cover == RowCover::Opaque) {
+            std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(Pixel));
+        } else if (opaque_ && !blend_) {
             copy_tested(dst, src, n, minAlpha_);
-        } else if (opaque_ && minAlpha_ <= 255 && copy_opaque(dst, src, n)) {
+        } else if (opaque_ && copy_opaque(dst, src, n)) {
             // Texels neither clear nor opaque are blended one by one.
             for (int i = 0; i < n; ++i)
                 if (const unsigned a = pixel_alpha(src[i]); a != 255 && a != 0) put(dst[i], src[i]);
-        } else if (!opaque_ || minAlpha_ > 255) {
+        } else if (!opaque_) {
             for (int i = 0; i < n; ++i) put(dst[i], src[i]);
         }
     }
@@ -182,27 +203,44 @@ private:
     int wrap_;
 };
 
-// The texel shading of one draw call under the current shader, worked out once per call and
-// once per target row, so the pixel loop only looks up. A picture that keeps a palette cache is
-// read through the palette as a picture already in the slots' colours; one that keeps none (a
-// surface) through its slot plane, texel by texel.
+// The strip mode's columns for a draw, while the shader's strip mode is on; none otherwise.
+std::optional<ParallaxColumns> strip_columns(const ParallaxParams* parallax, const Surface& page) {
+    std::optional<ParallaxColumns> strip;
+    if (parallax) strip.emplace(*parallax, page);
+    if (strip && !strip->usable()) strip.reset();
+    return strip;
+}
+
+// The texel shading of draws under the current shader: the shader read once per draw call (or
+// tile layer), each picture bound to the palettes at its first row under each of them, so the
+// pixel loops only look up. A picture that keeps a palette cache is read through the palette as
+// a picture already in the slots' colours; one that keeps none (a surface) through its slot
+// plane, texel by texel.
 class Shading {
 public:
-    Shading(const Surface& src, const PaletteCache* cache, int colour) : src_(src), colour_(colour) {
+    explicit Shading(int colour) : colour_(colour), white_((colour & 0xFFFFFF) == 0xFFFFFF) {
         const int shader = shader_current();
         if (shader == PaletteShader) {
             pal_ = &palette_shader_state();
-            fst_ = bind(pal_->primary, cache, planeFst_, scratchFst_);
-            snd_ = bind(pal_->secondary, cache, planeSnd_, scratchSnd_);
         } else if (shader == FadeShader) {
             const FadeTable& t = fade_shader_table();
             if (!t.identity) fade_ = &t;
         }
-        white_ = (colour & 0xFFFFFF) == 0xFFFFFF;
+    }
+
+    // The picture the next rows read: `part` of `src`, with the cache of that part (null for a
+    // picture that keeps none, which is read whole).
+    void use(const Surface& src, const PaletteCache* cache, const PixelRect& part) {
+        src_ = &src;
+        cache_ = cache;
+        part_ = part;
+        halves_[0].ready = halves_[1].ready = false;
+        shown_ = nullptr;
+        plane_ = nullptr;
     }
 
     const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
-    // This row's texels go to the target as they are read (from source()).
+    // This row's texels go to the target as they are read.
     bool plain() const { return !plane_ && !fade_ && white_; }
     // Only the fade: a row is faded at once.
     const FadeTable* fadeOnly() const { return !plane_ && white_ ? fade_ : nullptr; }
@@ -211,17 +249,25 @@ public:
     void row(int ty) {
         if (!pal_) return;
         const bool first = ty + 0.5 < pal_->bound;
-        bind_ = first ? &pal_->primary : &pal_->secondary;
-        source_ = first ? fst_ : snd_;
-        plane_ = first ? planeFst_ : planeSnd_;
+        const PaletteBinding& b = first ? pal_->primary : pal_->secondary;
+        Half& h = halves_[first ? 0 : 1];
+        if (!h.ready) bind(h, b);
+        bind_ = &b;
+        shown_ = h.shown;
+        plane_ = h.plane;
     }
-    // The picture this row reads.
-    const Surface& source() const { return *source_; }
-
-    // A texel at `index` of the picture, shaded.
-    Pixel apply(Pixel p, std::size_t index) const {
+    // The address of texel (x, y) of the picture as this row reads it.
+    const Pixel* texel(int x, int y) const {
+        if (shown_)
+            return &shown_->pixels[static_cast<std::size_t>(y - part_.top) * static_cast<std::size_t>(part_.width) +
+                                   static_cast<std::size_t>(x - part_.left)];
+        return &src_->pixels[index(x, y)];
+    }
+    // A texel at (x, y) of the picture, shaded.
+    Pixel apply(int x, int y) const {
+        Pixel p = *texel(x, y);
         if (plane_) {
-            const std::uint8_t s = plane_[index];
+            const std::uint8_t s = plane_[index(x, y)];
             if (s != PaletteCache::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
         }
         if (fade_) p = fade_->apply(p);
@@ -229,28 +275,72 @@ public:
     }
 
 private:
-    // What a row under a palette reads: the picture in its colours, or the picture and its plane.
-    const Surface* bind(const PaletteBinding& b, const PaletteCache* cache, const std::uint8_t*& plane,
-                        std::vector<std::uint8_t>& scratch) {
-        if (!b.bound) return &src_;
-        if (cache) return &palette_picture(src_, *cache, b);
-        plane = slot_plane(src_, nullptr, b.keySet, scratch);
-        return &src_;
+    // What rows under one palette read: the picture in its colours, or the picture and its plane.
+    struct Half {
+        bool ready = false;
+        const Surface* shown = nullptr;
+        const std::uint8_t* plane = nullptr;
+        std::vector<std::uint8_t> scratch;
+    };
+    void bind(Half& h, const PaletteBinding& b) {
+        h.ready = true;
+        h.shown = nullptr;
+        h.plane = nullptr;
+        if (!b.bound) return;
+        if (cache_) h.shown = &palette_picture(*src_, part_, *cache_, b);
+        else h.plane = slot_plane(*src_, nullptr, b.keySet, h.scratch);
+    }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(src_->width) + static_cast<std::size_t>(x);
     }
 
-    const Surface& src_;
     int colour_;
-    bool white_ = true;
+    bool white_;
     const PaletteShaderState* pal_ = nullptr;
-    const Surface* source_ = &src_;
-    const Surface* fst_ = &src_;
-    const Surface* snd_ = &src_;
-    const std::uint8_t* planeFst_ = nullptr;
-    const std::uint8_t* planeSnd_ = nullptr;
+    const FadeTable* fade_ = nullptr;
+    const Surface* src_ = nullptr;
+    const PaletteCache* cache_ = nullptr;
+    PixelRect part_;
+    std::array<Half, 2> halves_;
+    const Surface* shown_ = nullptr;
     const std::uint8_t* plane_ = nullptr;
     const PaletteBinding* bind_ = nullptr;
-    const FadeTable* fade_ = nullptr;
-    std::vector<std::uint8_t> scratchFst_, scratchSnd_;
+};
+
+// A run of neighbouring columns of one picture row: column, column + step, ... (step 1 or -1).
+struct ColumnRun {
+    int column, length, step;
+};
+
+// Writes picture runs to target rows through a draw's shading and writer.
+class RunWriter {
+public:
+    RunWriter(Shading& shade, const PixelWriter& writer) : shade_(shade), writer_(writer) {}
+
+    void write(Pixel* out, const ColumnRun& run, int y) {
+        const auto n = static_cast<std::size_t>(run.length);
+        if (shade_.plain() || shade_.fadeOnly()) {
+            const Pixel* texels = shade_.texel(run.step > 0 ? run.column : run.column - run.length + 1, y);
+            if (run.step < 0) {  // mirrored: the texels reversed into a row first
+                mirrored_.resize(n);
+                std::reverse_copy(texels, texels + n, mirrored_.begin());
+                texels = mirrored_.data();
+            }
+            if (const FadeTable* fade = shade_.fadeOnly()) {
+                faded_.resize(n);
+                fade->applyRow(faded_.data(), texels, run.length);
+                texels = faded_.data();
+            }
+            writer_.putRow(out, texels, run.length);
+            return;
+        }
+        for (int i = 0, c = run.column; i < run.length; ++i, c += run.step) writer_.put(out[i], shade_.apply(c, y));
+    }
+
+private:
+    Shading& shade_;
+    const PixelWriter& writer_;
+    std::vector<Pixel> mirrored_, faded_;
 };
 
 struct Placement {
@@ -262,6 +352,49 @@ struct Placement {
     bool inU(double u) const { return u >= 0 && u < width; }
 };
 
+// The picture columns an unrotated draw's target row shows, left to right, as runs: the whole
+// row at a scale of one, a column a pixel at other scales; in strip mode wrapped at the strip's
+// width (runs up to the wrap on a page as wide as the map, a column a pixel otherwise).
+class RowColumns {
+public:
+    RowColumns(const Placement& at, const ParallaxColumns* strip, double shift, int x0)
+        : at_(at), strip_(strip), shift_(shift), unitX_(std::fabs(at.invX) == 1.0), dir_(at.invX > 0 ? 1 : -1) {
+        const double u0 = at.u(x0);
+        if (strip && unitX_ && strip->unit()) {
+            wrap_ = strip->wrap();
+            c_ = static_cast<int>(std::floor(at.left + u0 + shift)) % wrap_;
+            if (c_ < 0) c_ += wrap_;
+        } else {
+            c_ = at.left + static_cast<int>(std::floor(u0));
+        }
+    }
+
+    // The run at target column px, at most `most` long.
+    ColumnRun at(int px, int most, int pageWidth) {
+        if (wrap_ > 0) {
+            const bool onPage = wrap_ <= pageWidth;  // no column beyond the page
+            const int sc = onPage ? c_ : strip_->fit(c_);
+            const int n = onPage ? std::min(most, dir_ > 0 ? wrap_ - c_ : c_ + 1) : 1;
+            c_ += dir_ * n;
+            if (c_ >= wrap_) c_ = 0;
+            else if (c_ < 0) c_ = wrap_ - 1;
+            return {sc, n, dir_};
+        }
+        if (strip_) return {strip_->column(at_.left + at_.u(px), shift_), 1, 1};
+        if (unitX_) return {c_, most, dir_};
+        return {at_.left + std::clamp(static_cast<int>(at_.u(px)), 0, at_.width - 1), 1, 1};
+    }
+
+private:
+    const Placement& at_;
+    const ParallaxColumns* strip_;
+    double shift_;
+    bool unitX_;
+    int dir_;
+    int wrap_ = 0;  // strip mode in whole texels: the strip's width
+    int c_;         // the next run's column
+};
+
 // An unrotated draw: each target row has one source row, each target column one source column.
 void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int y0, int y1, Surface& dst,
                     Shading& shade, const PixelWriter& writer) {
@@ -269,70 +402,20 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
     while (x0 <= x1 && !at.inU(at.u(x0))) ++x0;
     while (x1 >= x0 && !at.inU(at.u(x1))) --x1;
     if (x0 > x1) return;
-    const bool unitX = std::fabs(at.invX) == 1.0;
-    const int dir = at.invX > 0 ? 1 : -1;
-    const double u0 = at.u(x0);
-    const int col0 = static_cast<int>(std::floor(u0));
-    const ParallaxParams* para = shade.parallax();
-    std::optional<ParallaxColumns> strip;
-    if (para) strip.emplace(*para, src);
-    if (strip && !strip->usable()) strip.reset();
+    const std::optional<ParallaxColumns> strip = strip_columns(shade.parallax(), src);
     const double roomTop = -rt().drawOffsetY();
-    const auto width = static_cast<std::size_t>(src.width);
-    std::vector<Pixel> faded;  // a row through the fade
+    RunWriter runs(shade, writer);
     for (int py = y0; py <= y1; ++py) {
         const double v = at.v(py);
         if (v < 0 || v >= at.height) continue;
         shade.row(py);
-        const std::size_t rowStart = static_cast<std::size_t>(at.top + static_cast<int>(v)) * width;
-        const Pixel* srow = &shade.source().pixels[rowStart];
+        const int sy = at.top + static_cast<int>(v);
         Pixel* out = &dst.at(0, py);
-        if (strip) {
-            const double shift = strip->shift(py + 0.5 + roomTop);
-            if (unitX && strip->unit()) {
-                const int wrap = strip->wrap();
-                const bool onPage = wrap <= src.width;  // no column beyond the page
-                int c = static_cast<int>(std::floor(at.left + u0 + shift));
-                c %= wrap;
-                if (c < 0) c += wrap;
-                if (onPage && dir > 0 && shade.plain()) {
-                    // Whole runs up to the wrap, each a row copy.
-                    for (int px = x0; px <= x1;) {
-                        const int run = std::min(x1 - px + 1, wrap - c);
-                        writer.putRow(out + px, srow + c, run);
-                        px += run;
-                        c = 0;
-                    }
-                    continue;
-                }
-                for (int px = x0; px <= x1; ++px) {
-                    const int sc = onPage ? c : strip->fit(c);
-                    writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
-                    c += dir;
-                    if (c >= wrap) c = 0;
-                    else if (c < 0) c = wrap - 1;
-                }
-            } else {
-                for (int px = x0; px <= x1; ++px) {
-                    const int sc = strip->column(at.left + at.u(px), shift);
-                    writer.put(out[px], shade.apply(srow[sc], rowStart + static_cast<std::size_t>(sc)));
-                }
-            }
-        } else if (unitX && dir > 0 && shade.plain()) {
-            writer.putRow(out + x0, srow + at.left + col0, x1 - x0 + 1);
-        } else if (const FadeTable* fade = shade.fadeOnly(); unitX && dir > 0 && fade) {
-            faded.resize(static_cast<std::size_t>(x1 - x0 + 1));
-            fade->applyRow(faded.data(), srow + at.left + col0, x1 - x0 + 1);
-            writer.putRow(out + x0, faded.data(), x1 - x0 + 1);
-        } else if (unitX) {
-            int c = at.left + col0;
-            for (int px = x0; px <= x1; ++px, c += dir)
-                writer.put(out[px], shade.apply(srow[c], rowStart + static_cast<std::size_t>(c)));
-        } else {
-            for (int px = x0; px <= x1; ++px) {
-                const int c = at.left + std::clamp(static_cast<int>(at.u(px)), 0, at.width - 1);
-                writer.put(out[px], shade.apply(srow[c], rowStart + static_cast<std::size_t>(c)));
-            }
+        RowColumns columns(at, strip ? &*strip : nullptr, strip ? strip->shift(py + 0.5 + roomTop) : 0.0, x0);
+        for (int px = x0; px <= x1;) {
+            const ColumnRun run = columns.at(px, x1 - px + 1, src.width);
+            runs.write(out + px, run, sy);
+            px += run.length;
         }
     }
 }
@@ -371,16 +454,14 @@ void draw_image(const Surface& src, const PaletteCache* cache, int left, int top
     const int y1 = std::min(dst.height - 1, static_cast<int>(std::ceil(maxY)));
     if (x0 > x1 || y0 > y1) return;
     const PixelWriter writer(alpha);
-    Shading shade(src, cache, colour);
+    Shading shade(colour);
+    shade.use(src, cache, whole(src));
     const Placement at{x, y, ox, oy, 1.0 / xscale, 1.0 / yscale, left, top, width, height};
     if (turn == 0) {
         draw_unrotated(src, at, x0, x1, y0, y1, dst, shade, writer);
         return;
     }
-    const ParallaxParams* para = shade.parallax();
-    std::optional<ParallaxColumns> strip;
-    if (para) strip.emplace(*para, src);
-    if (strip && !strip->usable()) strip.reset();
+    const std::optional<ParallaxColumns> strip = strip_columns(shade.parallax(), src);
     const double roomTop = -rt().drawOffsetY();
     for (int py = y0; py <= y1; ++py) {
         shade.row(py);
@@ -391,10 +472,7 @@ void draw_image(const Surface& src, const PaletteCache* cache, int left, int top
             const double u = (dx * c - dy * s) * at.invX + ox, v = (dx * s + dy * c) * at.invY + oy;
             if (u < 0 || v < 0 || u >= width || v >= height) continue;
             const int sc = strip ? strip->column(left + u, shift) : left + static_cast<int>(u);
-            const int sr = top + static_cast<int>(v);
-            const std::size_t index = static_cast<std::size_t>(sr) * static_cast<std::size_t>(src.width) +
-                                      static_cast<std::size_t>(sc);
-            writer.put(dst.at(px, py), shade.apply(shade.source().pixels[index], index));
+            writer.put(dst.at(px, py), shade.apply(sc, top + static_cast<int>(v)));
         }
     }
 }
@@ -477,33 +555,44 @@ void draw_surface(int surface, double x, double y) {
     draw_image(*src, nullptr, 0, 0, src->width, src->height, 0, 0, dst, px, py, 1, 1, 0, 16777215, 1);
 }
 
-void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y) {
+struct TileDrawer::Layer {
+    explicit Layer(const TilesetAsset& ts) : ts(ts), dst(rt().drawTarget()), writer(1.0), shade(16777215) {
+        const int tiles = ts.columns * (ts.picture.height / ts.tileHeight);
+        if (ts.tilePalette.size() != static_cast<std::size_t>(std::max(tiles, 0)))
+            ts.tilePalette.resize(static_cast<std::size_t>(std::max(tiles, 0)));
+    }
+
+    const TilesetAsset& ts;
+    Surface& dst;
+    const PixelWriter writer;
+    Shading shade;
+    RunWriter runs{shade, writer};
+};
+
+TileDrawer::TileDrawer(const TilesetAsset& ts) : layer_(std::make_unique<Layer>(ts)) {}
+TileDrawer::~TileDrawer() = default;
+
+void TileDrawer::draw(int index, bool mirror, bool flip, int x, int y) {
+    const TilesetAsset& ts = layer_->ts;
     const int col = index % ts.columns, row = index / ts.columns;
     const int left = col * ts.tileWidth, top = row * ts.tileHeight;
-    if (top + ts.tileHeight > ts.picture.height) return;
-    Surface& dst = rt().drawTarget();
+    if (index < 0 || top + ts.tileHeight > ts.picture.height) return;
+    Surface& dst = layer_->dst;
     // The tile's columns and rows that land inside the target.
     const int u0 = std::max(0, -x), u1 = std::min(ts.tileWidth, dst.width - x);
     const int v0 = std::max(0, -y), v1 = std::min(ts.tileHeight, dst.height - y);
     if (u0 >= u1) return;
-    const PixelWriter writer(1.0);
-    Shading shade(ts.picture, &ts.palette, 16777215);
-    const auto width = static_cast<std::size_t>(ts.picture.width);
+    Shading& shade = layer_->shade;
+    shade.use(ts.picture, &ts.tilePalette[static_cast<std::size_t>(index)], {left, top, ts.tileWidth, ts.tileHeight});
+    const ColumnRun run = mirror ? ColumnRun{left + ts.tileWidth - 1 - u0, u1 - u0, -1} : ColumnRun{left + u0, u1 - u0, 1};
     for (int v = v0; v < v1; ++v) {
-        const int sv = flip ? ts.tileHeight - 1 - v : v;
         shade.row(y + v);
-        const std::size_t rowStart = static_cast<std::size_t>(top + sv) * width + static_cast<std::size_t>(left);
-        const Pixel* from = shade.source().pixels.data() + rowStart;
-        Pixel* out = &dst.at(0, y + v);
-        if (!mirror && shade.plain()) {
-            writer.putRow(out + x + u0, from + u0, u1 - u0);
-            continue;
-        }
-        for (int u = u0; u < u1; ++u) {
-            const int su = mirror ? ts.tileWidth - 1 - u : u;
-            writer.put(out[x + u], shade.apply(from[su], rowStart + static_cast<std::size_t>(su)));
-        }
+        layer_->runs.write(&dst.at(x + u0, y + v), run, top + (flip ? ts.tileHeight - 1 - v : v));
     }
+}
+
+void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y) {
+    TileDrawer(ts).draw(index, mirror, flip, x, y);
 }
 
 }  // namespace qm

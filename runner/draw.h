@@ -14,6 +14,8 @@
 // top-left corner, with no origin. An image index is truncated and wraps by the image count.
 #pragma once
 
+#include <memory>
+
 #include "runner/instance.h"
 #include "runner/sprite.h"
 #include "runner/surface.h"
@@ -43,6 +45,23 @@ void gpu_set_blendenable(bool on);
 bool gpu_get_blendenable();
 
 // Runner internals.
+
+// Draws tiles of one tile set into the current draw target: the shader, the drawing state and the
+// target are read once, then a tile costs only its rows.
+class TileDrawer {
+public:
+    explicit TileDrawer(const TilesetAsset& ts);
+    ~TileDrawer();
+    TileDrawer(const TileDrawer&) = delete;
+    TileDrawer& operator=(const TileDrawer&) = delete;
+
+    // Tile `index` with its top-left corner at target position (x, y).
+    void draw(int index, bool mirror, bool flip, int x, int y);
+
+private:
+    struct Layer;
+    std::unique_ptr<Layer> layer_;
+};
 void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y);
 void blit(const Surface& src, Surface& dst, int x, int y);
 

@@ -1,5 +1,6 @@
 #include "runner/palette_shader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -47,15 +48,39 @@ bool texel(const Surface& page, double u, double v, Pixel& out) {
     return true;
 }
 
+// The handles of a palette's sampler and uniforms.
+struct PaletteHandles {
+    int sampler, texSize, uvs, ind;
+
+    std::uint64_t version() const {
+        return std::max({shader_uniform_version(sampler), shader_uniform_version(texSize), shader_uniform_version(uvs),
+                         shader_uniform_version(ind)});
+    }
+};
+
+PaletteHandles palette_handles(std::string_view sampler, std::string_view texSize, std::string_view uvs,
+                               std::string_view ind) {
+    return {shader_get_sampler_index(PaletteShader, sampler), shader_get_uniform(PaletteShader, texSize),
+            shader_get_uniform(PaletteShader, uvs), shader_get_uniform(PaletteShader, ind)};
+}
+
+float value(int handle, std::size_t at, float fallback = 0.0f) {
+    const auto& v = shader_uniform_values(handle);
+    return at < v.size() ? v[at] : fallback;
+}
+
 // One palette's binding from its sampler and uniforms.
-PaletteBinding bind(std::string_view sampler, std::string_view texSize, std::string_view uvs, std::string_view ind) {
+PaletteBinding bind(const PaletteHandles& h) {
+    static std::uint64_t generations = 0;
     PaletteBinding b;
-    const Surface* page = texture_page(shader_sampler_texture(PaletteShader, sampler));
+    b.generation = ++generations;
+    const auto& texture = shader_uniform_values(h.sampler);
+    const Surface* page = texture_page(texture.empty() ? -1 : static_cast<int>(texture[0]));
     if (!page) return b;
     b.bound = true;
-    const double tw = shader_uniform(PaletteShader, texSize, 0), th = shader_uniform(PaletteShader, texSize, 1);
-    const double u0 = shader_uniform(PaletteShader, uvs, 0), v0 = shader_uniform(PaletteShader, uvs, 1);
-    const double bottom = shader_uniform(PaletteShader, uvs, 2);
+    const double tw = value(h.texSize, 0), th = value(h.texSize, 1);
+    const double u0 = value(h.uvs, 0), v0 = value(h.uvs, 1);
+    const double bottom = value(h.uvs, 2);
     Keys keys{};
     for (int s = 0; s < kPaletteSlots; ++s) {
         const auto slot = static_cast<std::size_t>(s);
@@ -63,7 +88,7 @@ PaletteBinding bind(std::string_view sampler, std::string_view texSize, std::str
         Pixel key = 0;
         if (!(v < bottom) || !texel(*page, u0, v, key) || pixel_alpha(key) == 0) continue;
         keys[slot] = key | 0xFF000000u;
-        const double row = std::trunc(shader_uniform(PaletteShader, ind, slot, 1.0f));
+        const double row = std::trunc(value(h.ind, slot, 1.0f));
         Pixel c = 0;
         if (row >= 0 && texel(*page, u0 + row * tw, v, c)) {
             b.colour[slot] = c & kRgb;
@@ -74,22 +99,34 @@ PaletteBinding bind(std::string_view sampler, std::string_view texSize, std::str
     return b;
 }
 
-ParallaxParams parallax() {
-    const auto f = [](std::string_view name, std::size_t at = 0, float fallback = 0.0f) {
-        return static_cast<double>(shader_uniform(PaletteShader, name, at, fallback));
+// The handles of the strip mode's uniforms.
+struct ParallaxHandles {
+    int active, pos, width, mapSize, offset, lineHeight, lineStep, scaleY, height;
+
+    std::uint64_t version() const {
+        return std::max({shader_uniform_version(active), shader_uniform_version(pos), shader_uniform_version(width),
+                         shader_uniform_version(mapSize), shader_uniform_version(offset),
+                         shader_uniform_version(lineHeight), shader_uniform_version(lineStep),
+                         shader_uniform_version(scaleY), shader_uniform_version(height)});
+    }
+};
+
+ParallaxParams parallax(const ParallaxHandles& h) {
+    const auto f = [](int handle, std::size_t at = 0, float fallback = 0.0f) {
+        return static_cast<double>(value(handle, at, fallback));
     };
     ParallaxParams p;
-    p.active = f("u_parallaxActive") > 0.5;
-    p.posX = f("u_pos", 0);
-    p.posY = f("u_pos", 1);
-    p.width = f("u_width");
-    p.mapSize = f("u_mapSize");
-    p.offsetX = f("u_offset", 0);
-    p.offsetY = f("u_offset", 1);
-    p.lineHeight = f("u_ilHeight");
-    p.lineStep = f("u_ilStep");
-    p.scaleY = f("u_scaleY", 0, 1.0f);
-    p.height = f("u_height");
+    p.active = f(h.active) > 0.5;
+    p.posX = f(h.pos, 0);
+    p.posY = f(h.pos, 1);
+    p.width = f(h.width);
+    p.mapSize = f(h.mapSize);
+    p.offsetX = f(h.offset, 0);
+    p.offsetY = f(h.offset, 1);
+    p.lineHeight = f(h.lineHeight);
+    p.lineStep = f(h.lineStep);
+    p.scaleY = f(h.scaleY, 0, 1.0f);
+    p.height = f(h.height);
     return p;
 }
 
@@ -105,15 +142,27 @@ double ParallaxParams::rowFactor(double roomY) const {
 }
 
 const PaletteShaderState& palette_shader_state() {
+    // Handles are places in the shader's table of names, the same for as long as the game runs.
+    static const PaletteHandles primary = palette_handles("u_texFst", "u_texSizeFst", "u_UVsFst", "u_indFst");
+    static const PaletteHandles secondary = palette_handles("u_texSnd", "u_texSizeSnd", "u_UVsSnd", "u_indSnd");
+    static const int bound = shader_get_uniform(PaletteShader, "u_bound");
+    static const auto uniform = [](std::string_view name) { return shader_get_uniform(PaletteShader, name); };
+    static const ParallaxHandles strip{uniform("u_parallaxActive"), uniform("u_pos"),      uniform("u_width"),
+                                       uniform("u_mapSize"),        uniform("u_offset"),   uniform("u_ilHeight"),
+                                       uniform("u_ilStep"),         uniform("u_scaleY"),   uniform("u_height")};
     static PaletteShaderState state;
-    static std::uint64_t seen = ~std::uint64_t{0};
-    if (const std::uint64_t v = shader_version(PaletteShader); v != seen) {
-        seen = v;
-        state.bound = shader_uniform(PaletteShader, "u_bound", 0, 1e9f);
-        state.primary = bind("u_texFst", "u_texSizeFst", "u_UVsFst", "u_indFst");
-        state.secondary = bind("u_texSnd", "u_texSizeSnd", "u_UVsSnd", "u_indSnd");
-        state.parallax = parallax();
-    }
+    // What each part was worked out from: the version of its uniforms then; none yet.
+    static std::uint64_t seenBound = ~std::uint64_t{0}, seenPrimary = seenBound, seenSecondary = seenBound,
+                         seenStrip = seenBound;
+    const auto stale = [](std::uint64_t& seen, std::uint64_t now) {
+        if (now == seen) return false;
+        seen = now;
+        return true;
+    };
+    if (stale(seenBound, shader_uniform_version(bound))) state.bound = value(bound, 0, 1e9f);
+    if (stale(seenPrimary, primary.version())) state.primary = bind(primary);
+    if (stale(seenSecondary, secondary.version())) state.secondary = bind(secondary);
+    if (stale(seenStrip, strip.version())) state.parallax = parallax(strip);
     return state;
 }
 
@@ -128,36 +177,58 @@ std::uint8_t key_slot(int keySet, Pixel p) {
 namespace {
 
 // The slots of a picture's pixels under a key set, and which slots occur.
-PaletteCache::Plane make_plane(const Surface& picture, int keySet) {
+// The slots of a part's pixels under a key set, and which slots occur.
+PaletteCache::Plane make_plane(const Surface& picture, const PixelRect& part, int keySet) {
     PaletteCache::Plane plane;
     plane.keySet = keySet;
-    plane.slots.resize(picture.pixels.size());
+    plane.slots.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
     // Neighbouring pixels mostly share a colour: look a colour up once per run of it.
     Pixel last = 0;
     std::uint8_t lastSlot = PaletteCache::kNoSlot;
     bool any = false;
-    for (std::size_t i = 0; i < plane.slots.size(); ++i) {
-        const Pixel p = picture.pixels[i];
-        if (pixel_alpha(p) == 0) {
-            plane.slots[i] = PaletteCache::kNoSlot;
-            continue;
+    std::size_t i = 0;
+    for (int y = part.top; y < part.top + part.height; ++y) {
+        const Pixel* row = &picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width)];
+        for (int x = part.left; x < part.left + part.width; ++x, ++i) {
+            const Pixel p = row[x];
+            if (pixel_alpha(p) == 0) {
+                plane.slots[i] = PaletteCache::kNoSlot;
+                continue;
+            }
+            if (!any || (p & kRgb) != last) {
+                last = p & kRgb;
+                lastSlot = key_slot(keySet, p);
+                any = true;
+            }
+            plane.slots[i] = lastSlot;
+            if (lastSlot != PaletteCache::kNoSlot) plane.used |= std::uint64_t{1} << lastSlot;
         }
-        if (!any || (p & kRgb) != last) {
-            last = p & kRgb;
-            lastSlot = key_slot(keySet, p);
-            any = true;
-        }
-        plane.slots[i] = lastSlot;
-        if (lastSlot != PaletteCache::kNoSlot) plane.used |= std::uint64_t{1} << lastSlot;
     }
     return plane;
 }
 
-const PaletteCache::Plane& cached_plane(const Surface& picture, const PaletteCache& cache, int keySet) {
+const PaletteCache::Plane& cached_plane(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+                                        int keySet) {
     for (const auto& plane : cache.planes)
         if (plane.keySet == keySet) return plane;
-    cache.planes.push_back(make_plane(picture, keySet));
+    cache.planes.push_back(make_plane(picture, part, keySet));
     return cache.planes.back();
+}
+
+// The part in the binding's colours.
+Surface shown(const Surface& picture, const PixelRect& part, const PaletteCache::Plane& plane,
+              const PaletteBinding& b) {
+    Surface out(part.width, part.height);
+    std::size_t i = 0;
+    for (int y = 0; y < part.height; ++y) {
+        const Pixel* row = &picture.pixels[static_cast<std::size_t>(part.top + y) * static_cast<std::size_t>(picture.width) +
+                                           static_cast<std::size_t>(part.left)];
+        for (int x = 0; x < part.width; ++x, ++i) {
+            const std::uint8_t s = plane.slots[i];
+            out.pixels[i] = s != PaletteCache::kNoSlot && b.mapped[s] ? (row[x] & 0xFF000000u) | b.colour[s] : row[x];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -165,26 +236,35 @@ const PaletteCache::Plane& cached_plane(const Surface& picture, const PaletteCac
 const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
                                std::vector<std::uint8_t>& scratch) {
     if (keySet < 0) return nullptr;
-    if (cache) return cached_plane(picture, *cache, keySet).slots.data();
-    scratch = make_plane(picture, keySet).slots;
+    if (cache) return cached_plane(picture, whole(picture), *cache, keySet).slots.data();
+    scratch = make_plane(picture, whole(picture), keySet).slots;
     return scratch.data();
 }
 
-const Surface& palette_picture(const Surface& picture, const PaletteCache& cache, const PaletteBinding& b) {
-    const PaletteCache::Plane& plane = cached_plane(picture, cache, b.keySet);
+const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+                               const PaletteBinding& b) {
+    // Drawn again under the same binding: the picture it was shown as then.
+    // The entry found goes last, so that the one dropped for a new entry is the one least used.
+    const auto found = [&](auto it) -> const Surface& {
+        std::rotate(it, it + 1, cache.mapped.end());
+        return cache.mapped.back()->pixels;
+    };
+    for (auto it = cache.mapped.begin(); it != cache.mapped.end(); ++it)
+        if ((*it)->generations[0] == b.generation || (*it)->generations[1] == b.generation) return found(it);
+    const PaletteCache::Plane& plane = cached_plane(picture, part, cache, b.keySet);
     std::array<Pixel, kPaletteSlots> state{};
     for (std::size_t s = 0; s < state.size(); ++s)
         if ((plane.used >> s) & 1u) state[s] = b.mapped[s] ? b.colour[s] | 0xFF000000u : 0x00FFFFFFu;
-    for (const auto& m : cache.mapped)
-        if (m.keySet == b.keySet && m.state == state) return m.pixels;
-    while (cache.mapped.size() >= PaletteCache::kMappedKept) cache.mapped.pop_front();
-    Surface shown = picture;
-    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-        const std::uint8_t s = plane.slots[i];
-        if (s != PaletteCache::kNoSlot && b.mapped[s]) shown.pixels[i] = (shown.pixels[i] & 0xFF000000u) | b.colour[s];
+    for (auto it = cache.mapped.begin(); it != cache.mapped.end(); ++it) {
+        if ((*it)->keySet == b.keySet && (*it)->state == state) {
+            (*it)->generations = {b.generation, (*it)->generations[0]};
+            return found(it);
+        }
     }
-    cache.mapped.push_back({b.keySet, state, std::move(shown)});
-    return cache.mapped.back().pixels;
+    if (cache.mapped.size() >= PaletteCache::kMappedKept) cache.mapped.erase(cache.mapped.begin());
+    cache.mapped.push_back(std::make_unique<PaletteCache::Mapped>(
+        PaletteCache::Mapped{b.keySet, state, {b.generation, 0}, shown(picture, part, plane, b)}));
+    return cache.mapped.back()->pixels;
 }
 
 }  // namespace qm

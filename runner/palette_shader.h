@@ -35,6 +35,7 @@ struct PaletteBinding {
     int keySet = -1;     // the palette's key colours, as a key set
     std::array<Pixel, kPaletteSlots> colour{};  // red, green and blue at the slot's row
     std::array<bool, kPaletteSlots> mapped{};   // the slot has a colour at its row
+    std::uint64_t generation = 0;  // new each time the binding is worked out again
 };
 
 struct ParallaxParams {
@@ -54,16 +55,18 @@ struct PaletteShaderState {
     ParallaxParams parallax;
 };
 
-// The shader's values as they stand now (worked out again only when the game changed one).
+// The shader's values as they stand now. Each part is worked out again only when one of its own
+// uniforms changed: a strip's parallax values leave the palettes as they are.
 const PaletteShaderState& palette_shader_state();
 
 // The slot of every pixel of a picture under a key set: from the picture's cache, or into
 // `scratch` for a picture that keeps none. Null for a key set of no keys.
 const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
                                std::vector<std::uint8_t>& scratch);
-// The picture as a bound palette shows it, kept in the picture's cache for the state of the slots
-// it uses.
-const Surface& palette_picture(const Surface& picture, const PaletteCache& cache, const PaletteBinding& binding);
+// A part of a picture (all of it, or one tile of a tile set) as a bound palette shows it, kept
+// in the part's cache for the state of the slots it uses.
+const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+                               const PaletteBinding& binding);
 
 // The slot whose key colour a pixel has under a key set, or PaletteCache::kNoSlot.
 std::uint8_t key_slot(int keySet, Pixel p);

@@ -287,14 +287,14 @@ void Runner::drawTileLayer(const TileLayer& layer) {
     const int r0 = std::max(0, static_cast<int>(std::floor(-drawOffsetY_ / th)));
     const int c1 = std::min(m.columns - 1, static_cast<int>(std::floor((target.width - drawOffsetX_) / tw)));
     const int r1 = std::min(m.rows - 1, static_cast<int>(std::floor((target.height - drawOffsetY_) / th)));
+    TileDrawer tiles(ts);
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             const TileData t = m.get(c, r);
             const int index = tile_get_index(t);
             if (index <= 0 || index >= ts.count) continue;
-            draw_tile(ts, index, tile_get_mirror(t), tile_get_flip(t),
-                      static_cast<int>(std::floor(c * tw + drawOffsetX_)),
-                      static_cast<int>(std::floor(r * th + drawOffsetY_)));
+            tiles.draw(index, tile_get_mirror(t), tile_get_flip(t), static_cast<int>(std::floor(c * tw + drawOffsetX_)),
+                       static_cast<int>(std::floor(r * th + drawOffsetY_)));
         }
     }
 }

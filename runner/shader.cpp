@@ -13,6 +13,7 @@ struct Uniform {
     std::string_view name;
     bool sampler;
     std::vector<float> values;
+    std::uint64_t changed = 0;  // the stamp of its last change
 };
 
 // Every name the two shaders declare; a handle is a position in this table.
@@ -32,6 +33,12 @@ std::vector<Uniform>& table() {
 
 int g_current = kNoShader;
 std::array<std::uint64_t, 2> g_versions{};
+std::uint64_t g_stamp = 0;  // grows by one at every change of any value
+
+void changed(Uniform& u) {
+    u.changed = ++g_stamp;
+    ++g_versions[static_cast<std::size_t>(u.shader)];
+}
 
 int lookup(int shader, std::string_view name, bool sampler) {
     auto& t = table();
@@ -51,7 +58,7 @@ template <class It>
 void set_values(Uniform& u, It first, It last) {
     if (std::equal(u.values.begin(), u.values.end(), first, last)) return;
     u.values.assign(first, last);
-    ++g_versions[static_cast<std::size_t>(u.shader)];
+    changed(u);
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ void shader_set_uniform_i(int handle, std::initializer_list<int> values) {
         if (std::ranges::equal(u->values, values, {}, {}, asFloat)) return;
         u->values.clear();
         std::ranges::transform(values, std::back_inserter(u->values), asFloat);
-        ++g_versions[static_cast<std::size_t>(u->shader)];
+        changed(*u);
     }
 }
 void shader_set_uniform_f_array(int handle, std::span<const float> values) {
@@ -101,14 +108,20 @@ int shader_sampler_texture(int shader, std::string_view name) {
     return v.empty() ? -1 : static_cast<int>(v[0]);
 }
 
+std::uint64_t shader_uniform_version(int handle) {
+    const Uniform* u = at(handle);
+    return u ? u->changed : 0;
+}
+
 std::uint64_t shader_version(int shader) {
     return shader == FadeShader || shader == PaletteShader ? g_versions[static_cast<std::size_t>(shader)] : 0;
 }
 
 void shader_clear_all() {
-    for (Uniform& u : table()) u.values.clear();
-    ++g_versions[0];
-    ++g_versions[1];
+    for (Uniform& u : table()) {
+        u.values.clear();
+        changed(u);
+    }
     g_current = kNoShader;
 }
 

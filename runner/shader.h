@@ -41,6 +41,9 @@ int shader_sampler_texture(int shader, std::string_view name);
 // Grows whenever a value of the shader changes, so the drawing code can keep what it worked out
 // from the values until they change.
 std::uint64_t shader_version(int shader);
+// Grows whenever the value set through this handle changes: what is worked out from a few
+// uniforms is kept until one of those changes.
+std::uint64_t shader_uniform_version(int handle);
 
 // Forgets every value (a new runner).
 void shader_clear_all();

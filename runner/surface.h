@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace qm {
@@ -34,10 +34,16 @@ struct Surface {
     }
 };
 
-// What the palette shader keeps of a picture that never changes (a sprite image, a tile set),
-// worked out at its first draw through the shader: the palette slot of every pixel, one plane per
-// set of palette key colours, and the picture as the palette shows it, one per state of the slots
-// it uses (the few latest), so drawing it again is a copy.
+// A rectangle of a picture's pixels.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+inline PixelRect whole(const Surface& s) { return {0, 0, s.width, s.height}; }
+
+// What the palette shader keeps of a picture that never changes (a sprite image, a tile), worked
+// out at its first draw through the shader: the palette slot of every pixel, one plane per set of
+// palette key colours, and the picture as the palette shows it, one per state of the slots it uses
+// (the few latest), so drawing it again is a copy.
 struct PaletteCache {
     static constexpr std::uint8_t kNoSlot = 0xFF;
     static constexpr std::size_t kMappedKept = 4;
@@ -49,11 +55,25 @@ struct PaletteCache {
     struct Mapped {
         int keySet = -1;
         std::array<Pixel, 64> state{};  // the colour of each used slot; 0 for the others
+        // The last two bindings it was found for (the primary and secondary palettes may
+        // take turns).
+        std::array<std::uint64_t, 2> generations{};
         Surface pixels;
     };
-    // Deques: an entry stays where it is while others are added or the oldest dropped.
-    mutable std::deque<Plane> planes;
-    mutable std::deque<Mapped> mapped;
+    mutable std::vector<Plane> planes;
+    // Least recently used first; an entry stays where it is in memory while others come and go.
+    mutable std::vector<std::unique_ptr<Mapped>> mapped;
+
+    PaletteCache() = default;
+    // A copy of the picture works its own out again.
+    PaletteCache(const PaletteCache&) {}
+    PaletteCache& operator=(const PaletteCache&) {
+        planes.clear();
+        mapped.clear();
+        return *this;
+    }
+    PaletteCache(PaletteCache&&) = default;
+    PaletteCache& operator=(PaletteCache&&) = default;
 };
 
 }  // namespace qm
