@@ -38,10 +38,18 @@ void run_past_the_fade_in(Game& game) {
     while (game.runner->room() != 2 || qm::the<qm::Palette>().FadeValue < kFullFade) game.runner->runFrame();
 }
 
+// Past the fade-in and one whole turn of the water's colour cycle, so that every picture in view
+// has been recoloured for each of its states: the frames that follow are all alike.
+void run_to_a_still_stage(Game& game) {
+    constexpr int kColourCycle = 4 * 6;  // four rows, six frames each
+    run_past_the_fade_in(game);
+    for (int i = 0; i < kColourCycle; ++i) game.runner->runFrame();
+}
+
 // The player standing still at the stage's start.
 void BM_StageRoomFrame(benchmark::State& state) {
     Game game;
-    run_past_the_fade_in(game);
+    run_to_a_still_stage(game);
     for (auto _ : state) measured([&] { game.runner->runFrame(); });
 }
 BENCHMARK(BM_StageRoomFrame);
@@ -60,7 +68,7 @@ BENCHMARK(BM_StageFrameRunningRight)->Iterations(600);
 // A frame in the middle of a fade: the composition mixes every pixel with the fade colour.
 void BM_StageFrameFading(benchmark::State& state) {
     Game game;
-    run_past_the_fade_in(game);
+    run_to_a_still_stage(game);
     for (auto _ : state) {
         qm::Palette& p = qm::the<qm::Palette>();
         p.FadeValue = kFullFade / 2;
@@ -74,7 +82,7 @@ BENCHMARK(BM_StageFrameFading);
 // surface, the overlay, and the picture shown.
 void BM_StageComposition(benchmark::State& state) {
     Game game;
-    run_past_the_fade_in(game);
+    run_to_a_still_stage(game);
     qm::Renderer& r = qm::the<qm::Renderer>();
     for (auto _ : state) measured([&] { r.drawGui(); });
 }

@@ -37,12 +37,9 @@ Pixel modulate(Pixel p, int colour) {
     return (p & 0xFF000000u) | ch(0) | ch(8) | ch(16);
 }
 
-// How much of a row of texels can be seen at all: none (every alpha 0), all of it opaque, or
-// some of it.
-enum class RowCover { Clear, Opaque, Mixed };
-
 RowCover row_cover(const Pixel* __restrict src, int n) {
     Pixel all = ~Pixel{0}, any = 0;  // the bits every texel has, and those some texel has
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i) {
         all &= src[i];
         any |= src[i];
@@ -109,9 +106,10 @@ public:
     // A run of texels left to right. Fast paths: a row that shows nothing is skipped and an
     // opaque one at full drawing alpha is copied whole, blending or not; otherwise, with blending
     // off at full drawing alpha a texel that passes the test is copied (vector selects).
-    void putRow(Pixel* dst, const Pixel* src, int n) const {
+    // `cover` is the texels' when it is known (it may be of a row they are part of).
+    void putRow(Pixel* dst, const Pixel* src, int n, std::optional<RowCover> known = std::nullopt) const {
         if (minAlpha_ > 255) return;  // no texel passes the test
-        const RowCover cover = row_cover(src, n);
+        const RowCover cover = known ? *known : row_cover(src, n);
         if (cover == RowCover::Clear) return;  // alpha 0 never passes it
         if (opaque_ && cover == RowCover::Opaque) {
             std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(Pixel));
@@ -213,7 +211,7 @@ std::optional<ParallaxColumns> strip_columns(const ParallaxParams* parallax, con
 
 // The texel shading of draws under the current shader: the shader read once per draw call (or
 // tile layer), each picture bound to the palettes at its first row under each of them, so the
-// pixel loops only look up. A picture that keeps a palette cache is read through the palette as
+// pixel loops only look up. A picture that keeps a cache is read through the palette as
 // a picture already in the slots' colours; one that keeps none (a surface) through its slot
 // plane, texel by texel.
 class Shading {
@@ -230,13 +228,14 @@ public:
 
     // The picture the next rows read: `part` of `src`, with the cache of that part (null for a
     // picture that keeps none, which is read whole).
-    void use(const Surface& src, const PaletteCache* cache, const PixelRect& part) {
+    void use(const Surface& src, const PictureCache* cache, const PixelRect& part) {
         src_ = &src;
         cache_ = cache;
         part_ = part;
         halves_[0].ready = halves_[1].ready = false;
         shown_ = nullptr;
         plane_ = nullptr;
+        bind_ = nullptr;
     }
 
     const ParallaxParams* parallax() const { return pal_ && pal_->parallax.active ? &pal_->parallax : nullptr; }
@@ -249,12 +248,26 @@ public:
     void row(int ty) {
         if (!pal_) return;
         const bool first = ty + 0.5 < pal_->bound;
+        if (halves_[first ? 0 : 1].ready && bind_ == (first ? &pal_->primary : &pal_->secondary)) return;
         const PaletteBinding& b = first ? pal_->primary : pal_->secondary;
         Half& h = halves_[first ? 0 : 1];
         if (!h.ready) bind(h, b);
         bind_ = &b;
         shown_ = h.shown;
         plane_ = h.plane;
+    }
+    // True when target rows ty0 to ty1 all take the same palette.
+    bool onePalette(int ty0, int ty1) const { return !pal_ || (ty0 + 0.5 < pal_->bound) == (ty1 + 0.5 < pal_->bound); }
+    // The cover of picture row y within the part, when the picture keeps it.
+    std::optional<RowCover> cover(int y) const {
+        if (!cache_) return std::nullopt;
+        if (cache_->covers.empty()) {
+            cache_->covers.resize(static_cast<std::size_t>(part_.height));
+            for (int r = 0; r < part_.height; ++r)
+                cache_->covers[static_cast<std::size_t>(r)] =
+                    row_cover(&src_->pixels[index(part_.left, part_.top + r)], part_.width);
+        }
+        return cache_->covers[static_cast<std::size_t>(y - part_.top)];
     }
     // The address of texel (x, y) of the picture as this row reads it.
     const Pixel* texel(int x, int y) const {
@@ -268,7 +281,7 @@ public:
         Pixel p = *texel(x, y);
         if (plane_) {
             const std::uint8_t s = plane_[index(x, y)];
-            if (s != PaletteCache::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
+            if (s != PictureCache::kNoSlot && bind_->mapped[s]) p = (p & 0xFF000000u) | bind_->colour[s];
         }
         if (fade_) p = fade_->apply(p);
         return white_ ? p : modulate(p, colour_);
@@ -299,7 +312,7 @@ private:
     const PaletteShaderState* pal_ = nullptr;
     const FadeTable* fade_ = nullptr;
     const Surface* src_ = nullptr;
-    const PaletteCache* cache_ = nullptr;
+    const PictureCache* cache_ = nullptr;
     PixelRect part_;
     std::array<Half, 2> halves_;
     const Surface* shown_ = nullptr;
@@ -331,7 +344,7 @@ public:
                 fade->applyRow(faded_.data(), texels, run.length);
                 texels = faded_.data();
             }
-            writer_.putRow(out, texels, run.length);
+            writer_.putRow(out, texels, run.length, shade_.cover(y));
             return;
         }
         for (int i = 0, c = run.column; i < run.length; ++i, c += run.step) writer_.put(out[i], shade_.apply(c, y));
@@ -422,7 +435,7 @@ void draw_unrotated(const Surface& src, const Placement& at, int x0, int x1, int
 
 }  // namespace
 
-void draw_image(const Surface& src, const PaletteCache* cache, int left, int top, int width, int height,
+void draw_image(const Surface& src, const PictureCache* cache, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha) {
     if (width <= 0 || height <= 0 || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
@@ -480,15 +493,23 @@ void draw_image(const Surface& src, const PaletteCache* cache, int left, int top
 void draw_clear(int colour) { draw_clear_alpha(colour, 1.0); }
 
 void draw_clear_alpha(int colour, double alpha) {
-    Surface& t = rt().drawTarget();
     const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
-    std::fill(t.pixels.begin(), t.pixels.end(), make_pixel(colour, a));
+    rt().clear_target(make_pixel(colour, a));
+}
+
+void fill_surface(Surface& s, Pixel colour) {
+    if (s.empty()) return;
+    // One row filled, then copied row by row: copies go wider a step than fills do.
+    const auto width = static_cast<std::size_t>(s.width);
+    std::fill_n(s.pixels.begin(), width, colour);
+    for (std::size_t at = width; at < s.pixels.size(); at += width)
+        std::memcpy(&s.pixels[at], s.pixels.data(), width * sizeof(Pixel));
 }
 
 namespace {
 
-// A sprite's image and its palette cache; null when the sprite or the image does not exist.
-const Surface* sprite_image(const Sprite& s, double subimg, const PaletteCache*& cache) {
+// A sprite's image and its cache; null when the sprite or the image does not exist.
+const Surface* sprite_image(const Sprite& s, double subimg, const PictureCache*& cache) {
     const int f = frame_of(s, subimg);
     if (f < 0) return nullptr;
     if (s.framePalette.size() != s.frames.size()) s.framePalette.resize(s.frames.size());
@@ -502,7 +523,7 @@ void draw_sprite_part_ext(int sprite, double subimg, int left, int top, int widt
                           double y, double xscale, double yscale, int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const PaletteCache* cache = nullptr;
+    const PictureCache* cache = nullptr;
     const Surface* image = sprite_image(*s, subimg, cache);
     if (!image) return;
     // The part inside the image; a part reaching past the left or top edge loses that much.
@@ -523,7 +544,7 @@ void draw_sprite_ext(int sprite, double subimg, double x, double y, double xscal
                      int colour, double alpha) {
     const Sprite* s = sprite_or_null(sprite);
     if (!s) return;
-    const PaletteCache* cache = nullptr;
+    const PictureCache* cache = nullptr;
     const Surface* image = sprite_image(*s, subimg, cache);
     if (!image) return;
     Runner& r = rt();
@@ -542,7 +563,8 @@ void draw_self(const Instance& i) {
 
 void draw_surface(int surface, double x, double y) {
     Runner& r = rt();
-    const Surface* src = r.surface(surface);
+    if (r.surface_is_clear(surface)) return;  // a clear texel is never drawn
+    const Surface* src = r.surface_to_read(surface);
     if (!src) return;
     Surface& dst = r.drawTarget();
     const double px = x + r.drawOffsetX(), py = y + r.drawOffsetY();
@@ -584,10 +606,19 @@ void TileDrawer::draw(int index, bool mirror, bool flip, int x, int y) {
     if (u0 >= u1) return;
     Shading& shade = layer_->shade;
     shade.use(ts.picture, &ts.tilePalette[static_cast<std::size_t>(index)], {left, top, ts.tileWidth, ts.tileHeight});
+    const auto source_row = [&](int v) { return top + (flip ? ts.tileHeight - 1 - v : v); };
+    shade.row(y + v0);
+    if (!mirror && shade.plain() && shade.onePalette(y + v0, y + v1 - 1)) {
+        // A plain tile: each row copied as the palette shows it, by its known cover.
+        for (int v = v0; v < v1; ++v)
+            layer_->writer.putRow(&dst.at(x + u0, y + v), shade.texel(left + u0, source_row(v)), u1 - u0,
+                                  shade.cover(source_row(v)));
+        return;
+    }
     const ColumnRun run = mirror ? ColumnRun{left + ts.tileWidth - 1 - u0, u1 - u0, -1} : ColumnRun{left + u0, u1 - u0, 1};
     for (int v = v0; v < v1; ++v) {
         shade.row(y + v);
-        layer_->runs.write(&dst.at(x + u0, y + v), run, top + (flip ? ts.tileHeight - 1 - v : v));
+        layer_->runs.write(&dst.at(x + u0, y + v), run, source_row(v));
     }
 }
 

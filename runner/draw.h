@@ -64,11 +64,13 @@ private:
 };
 void draw_tile(const TilesetAsset& ts, int index, bool mirror, bool flip, int x, int y);
 void blit(const Surface& src, Surface& dst, int x, int y);
+// Every pixel of the surface set to the colour.
+void fill_surface(Surface& s, Pixel colour);
 
 // Draws part of a picture with scale, rotation (degrees, counter-clockwise) about the origin
 // (ox, oy) of the part, colour blend and alpha, into dst at (x, y). `cache` is the picture's
 // palette cache, null for a picture that keeps none (a surface).
-void draw_image(const Surface& src, const PaletteCache* cache, int left, int top, int width, int height,
+void draw_image(const Surface& src, const PictureCache* cache, int left, int top, int width, int height,
                 double ox, double oy, Surface& dst, double x, double y, double xscale, double yscale, double rot,
                 int colour, double alpha);
 

@@ -31,7 +31,7 @@ struct TilesetAsset {
     int tileWidth = 16, tileHeight = 16;
     int columns = 0, count = 0;
     Surface picture;
-    mutable std::vector<PaletteCache> tilePalette;  // by tile; sized at the first draw
+    mutable std::vector<PictureCache> tilePalette;  // by tile; sized at the first draw
 };
 
 struct ShaderAsset {

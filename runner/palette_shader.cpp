@@ -168,23 +168,23 @@ const PaletteShaderState& palette_shader_state() {
 
 std::uint8_t key_slot(int keySet, Pixel p) {
     const auto& sets = key_sets();
-    if (keySet < 0 || keySet >= static_cast<int>(sets.size())) return PaletteCache::kNoSlot;
+    if (keySet < 0 || keySet >= static_cast<int>(sets.size())) return PictureCache::kNoSlot;
     const auto& table = sets[static_cast<std::size_t>(keySet)].slotOf;
     const auto it = table.find(p & kRgb);
-    return it == table.end() ? PaletteCache::kNoSlot : it->second;
+    return it == table.end() ? PictureCache::kNoSlot : it->second;
 }
 
 namespace {
 
 // The slots of a picture's pixels under a key set, and which slots occur.
 // The slots of a part's pixels under a key set, and which slots occur.
-PaletteCache::Plane make_plane(const Surface& picture, const PixelRect& part, int keySet) {
-    PaletteCache::Plane plane;
+PictureCache::Plane make_plane(const Surface& picture, const PixelRect& part, int keySet) {
+    PictureCache::Plane plane;
     plane.keySet = keySet;
     plane.slots.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
     // Neighbouring pixels mostly share a colour: look a colour up once per run of it.
     Pixel last = 0;
-    std::uint8_t lastSlot = PaletteCache::kNoSlot;
+    std::uint8_t lastSlot = PictureCache::kNoSlot;
     bool any = false;
     std::size_t i = 0;
     for (int y = part.top; y < part.top + part.height; ++y) {
@@ -192,7 +192,7 @@ PaletteCache::Plane make_plane(const Surface& picture, const PixelRect& part, in
         for (int x = part.left; x < part.left + part.width; ++x, ++i) {
             const Pixel p = row[x];
             if (pixel_alpha(p) == 0) {
-                plane.slots[i] = PaletteCache::kNoSlot;
+                plane.slots[i] = PictureCache::kNoSlot;
                 continue;
             }
             if (!any || (p & kRgb) != last) {
@@ -201,13 +201,13 @@ PaletteCache::Plane make_plane(const Surface& picture, const PixelRect& part, in
                 any = true;
             }
             plane.slots[i] = lastSlot;
-            if (lastSlot != PaletteCache::kNoSlot) plane.used |= std::uint64_t{1} << lastSlot;
+            if (lastSlot != PictureCache::kNoSlot) plane.used |= std::uint64_t{1} << lastSlot;
         }
     }
     return plane;
 }
 
-const PaletteCache::Plane& cached_plane(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+const PictureCache::Plane& cached_plane(const Surface& picture, const PixelRect& part, const PictureCache& cache,
                                         int keySet) {
     for (const auto& plane : cache.planes)
         if (plane.keySet == keySet) return plane;
@@ -216,7 +216,7 @@ const PaletteCache::Plane& cached_plane(const Surface& picture, const PixelRect&
 }
 
 // The part in the binding's colours.
-Surface shown(const Surface& picture, const PixelRect& part, const PaletteCache::Plane& plane,
+Surface shown(const Surface& picture, const PixelRect& part, const PictureCache::Plane& plane,
               const PaletteBinding& b) {
     Surface out(part.width, part.height);
     std::size_t i = 0;
@@ -225,7 +225,7 @@ Surface shown(const Surface& picture, const PixelRect& part, const PaletteCache:
                                            static_cast<std::size_t>(part.left)];
         for (int x = 0; x < part.width; ++x, ++i) {
             const std::uint8_t s = plane.slots[i];
-            out.pixels[i] = s != PaletteCache::kNoSlot && b.mapped[s] ? (row[x] & 0xFF000000u) | b.colour[s] : row[x];
+            out.pixels[i] = s != PictureCache::kNoSlot && b.mapped[s] ? (row[x] & 0xFF000000u) | b.colour[s] : row[x];
         }
     }
     return out;
@@ -233,7 +233,7 @@ Surface shown(const Surface& picture, const PixelRect& part, const PaletteCache:
 
 }  // namespace
 
-const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
+const std::uint8_t* slot_plane(const Surface& picture, const PictureCache* cache, int keySet,
                                std::vector<std::uint8_t>& scratch) {
     if (keySet < 0) return nullptr;
     if (cache) return cached_plane(picture, whole(picture), *cache, keySet).slots.data();
@@ -241,7 +241,7 @@ const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache
     return scratch.data();
 }
 
-const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PictureCache& cache,
                                const PaletteBinding& b) {
     // Drawn again under the same binding: the picture it was shown as then.
     // The entry found goes last, so that the one dropped for a new entry is the one least used.
@@ -251,7 +251,7 @@ const Surface& palette_picture(const Surface& picture, const PixelRect& part, co
     };
     for (auto it = cache.mapped.begin(); it != cache.mapped.end(); ++it)
         if ((*it)->generations[0] == b.generation || (*it)->generations[1] == b.generation) return found(it);
-    const PaletteCache::Plane& plane = cached_plane(picture, part, cache, b.keySet);
+    const PictureCache::Plane& plane = cached_plane(picture, part, cache, b.keySet);
     std::array<Pixel, kPaletteSlots> state{};
     for (std::size_t s = 0; s < state.size(); ++s)
         if ((plane.used >> s) & 1u) state[s] = b.mapped[s] ? b.colour[s] | 0xFF000000u : 0x00FFFFFFu;
@@ -261,9 +261,9 @@ const Surface& palette_picture(const Surface& picture, const PixelRect& part, co
             return found(it);
         }
     }
-    if (cache.mapped.size() >= PaletteCache::kMappedKept) cache.mapped.erase(cache.mapped.begin());
-    cache.mapped.push_back(std::make_unique<PaletteCache::Mapped>(
-        PaletteCache::Mapped{b.keySet, state, {b.generation, 0}, shown(picture, part, plane, b)}));
+    if (cache.mapped.size() >= PictureCache::kMappedKept) cache.mapped.erase(cache.mapped.begin());
+    cache.mapped.push_back(std::make_unique<PictureCache::Mapped>(
+        PictureCache::Mapped{b.keySet, state, {b.generation, 0}, shown(picture, part, plane, b)}));
     return cache.mapped.back()->pixels;
 }
 

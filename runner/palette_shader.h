@@ -61,14 +61,14 @@ const PaletteShaderState& palette_shader_state();
 
 // The slot of every pixel of a picture under a key set: from the picture's cache, or into
 // `scratch` for a picture that keeps none. Null for a key set of no keys.
-const std::uint8_t* slot_plane(const Surface& picture, const PaletteCache* cache, int keySet,
+const std::uint8_t* slot_plane(const Surface& picture, const PictureCache* cache, int keySet,
                                std::vector<std::uint8_t>& scratch);
 // A part of a picture (all of it, or one tile of a tile set) as a bound palette shows it, kept
 // in the part's cache for the state of the slots it uses.
-const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PaletteCache& cache,
+const Surface& palette_picture(const Surface& picture, const PixelRect& part, const PictureCache& cache,
                                const PaletteBinding& binding);
 
-// The slot whose key colour a pixel has under a key set, or PaletteCache::kNoSlot.
+// The slot whose key colour a pixel has under a key set, or PictureCache::kNoSlot.
 std::uint8_t key_slot(int keySet, Pixel p);
 
 }  // namespace qm

@@ -107,14 +107,14 @@ bool Runner::runFrame() {
     drawOffsetX_ = drawOffsetY_ = 0;
     targetStack_.clear();
     target_ = -1;
-    if (application_surface_draw_enable) blit(*surfaces_[application_surface], screen_, 0, 0);
+    if (application_surface_draw_enable) blit(*surface_to_read(application_surface), screen(), 0, 0);
     runDrawPhase(EventType::DrawGuiBegin, &Instance::drawGuiBegin);
     runDrawPhase(EventType::DrawGui, &Instance::drawGui);
     runDrawPhase(EventType::DrawGuiEnd, &Instance::drawGuiEnd);
     targetStack_.clear();
     target_ = -1;
 
-    platform_.present(screen_);
+    platform_.present(*settled(-1));
     for (auto& obs : observers_) obs(*this);
     carryOutRequests();
     return !ended_;
@@ -497,6 +497,8 @@ int Runner::layer_get_fx(int layer) const {
 int Runner::surface_create(int width, int height) {
     // Ids are never reused: a freed surface's id, kept by the game, never names a new one.
     surfaces_.push_back(std::make_unique<Surface>(std::max(1, width), std::max(1, height)));
+    clearings_.resize(surfaces_.size());
+    clearings_.back() = kNewSurface;
     return static_cast<int>(surfaces_.size() - 1);
 }
 
@@ -509,10 +511,57 @@ void Runner::surface_free(int id) {
 }
 
 void Runner::surface_resize(int id, int width, int height) {
-    if (surface_exists(id)) *surfaces_[static_cast<std::size_t>(id)] = Surface(std::max(1, width), std::max(1, height));
+    if (!surface_exists(id)) return;
+    *surfaces_[static_cast<std::size_t>(id)] = Surface(std::max(1, width), std::max(1, height));
+    clearing(id) = kNewSurface;
 }
 
-Surface* Runner::surface(int id) { return surface_exists(id) ? surfaces_[static_cast<std::size_t>(id)].get() : nullptr; }
+Runner::Clearing& Runner::clearing(int id) {
+    if (id < 0) return screenClearing_;
+    if (clearings_.size() < surfaces_.size()) clearings_.resize(surfaces_.size());
+    return clearings_[static_cast<std::size_t>(id)];
+}
+
+Surface* Runner::settled(int id) {
+    Surface* s = id == -1 ? &screen_ : surface_exists(id) ? surfaces_[static_cast<std::size_t>(id)].get() : nullptr;
+    if (!s) return nullptr;
+    Clearing& c = clearing(id);
+    if (c.pending) {
+        fill_surface(*s, c.colour);
+        c.pending = false;
+    }
+    return s;
+}
+
+Surface* Runner::surface(int id) {
+    if (!surface_exists(id)) return nullptr;
+    clearing(id).known = false;  // whoever asks may draw on it
+    return settled(id);
+}
+
+const Surface* Runner::surface_to_read(int id) { return surface_exists(id) ? settled(id) : nullptr; }
+
+bool Runner::surface_is_clear(int id) const {
+    if (!surface_exists(id) || static_cast<std::size_t>(id) >= clearings_.size()) return false;
+    const Clearing& c = clearings_[static_cast<std::size_t>(id)];
+    return c.known && pixel_alpha(c.colour) == 0;
+}
+
+Surface& Runner::screen() {
+    screenClearing_.known = false;
+    return *settled(-1);
+}
+
+void Runner::clear_target(Pixel colour) {
+    if (filtered_ && target_ == filterTarget_) {
+        fill_surface(filterLayer_, colour);
+        return;
+    }
+    const int id = surface_exists(target_) ? target_ : -1;
+    Clearing& c = clearing(id);
+    if (c.known && c.colour == colour) return;
+    c = {true, true, colour};
+}
 
 void Runner::surface_set_target(int id) {
     targetStack_.push_back(target_);
@@ -526,6 +575,7 @@ void Runner::surface_set_target(int id) {
 
 void Runner::surface_lose_all() {
     for (std::size_t i = 1; i < surfaces_.size(); ++i) surfaces_[i].reset();
+    clearings_.resize(1);
 }
 
 void Runner::surface_reset_target() {
@@ -540,7 +590,7 @@ void Runner::surface_reset_target() {
 Surface& Runner::drawTarget() {
     if (filtered_ && target_ == filterTarget_) return filterLayer_;
     if (Surface* s = surface(target_)) return *s;
-    return screen_;
+    return screen();
 }
 
 Sprite* Runner::sprite_for_change(int index) {

@@ -167,14 +167,24 @@ public:
     void surface_resize(int id, int width, int height);
     // Loses every surface but the application surface, as a platform may (tests of re-creation).
     void surface_lose_all();
+    // A surface to draw on (its pixels may change); null for none.
     Surface* surface(int id);
+    // A surface to read (its pixels stay as they are); null for none.
+    const Surface* surface_to_read(int id);
+    // True when every pixel of the surface is clear (alpha 0): cleared so, and drawn on since by
+    // nothing. Drawing it shows nothing.
+    bool surface_is_clear(int id) const;
     // Where drawing goes now: a surface id, or -1 for the screen.
     void surface_set_target(int id);
     void surface_reset_target();
     Surface& drawTarget();
+    // Clears the draw target to a colour. The clear is carried out when the target is next drawn
+    // on or read, so a clear that another replaces first costs nothing, and a target that already
+    // is that colour is left as it is.
+    void clear_target(Pixel colour);
     double drawOffsetX() const { return drawOffsetX_; }
     double drawOffsetY() const { return drawOffsetY_; }
-    Surface& screen() { return screen_; }
+    Surface& screen();
 
     // --- services -------------------------------------------------------------------------------
     Platform& platform() { return platform_; }
@@ -240,7 +250,20 @@ private:
     std::int64_t frame_ = 0;
     double speed_ = 60;
 
+    // What a surface's last clear left, while nothing has drawn on it since.
+    struct Clearing {
+        bool known = false;    // every pixel is `colour`, or is once the clear is carried out
+        bool pending = false;  // the clear is not carried out yet
+        Pixel colour = 0;
+    };
+    static constexpr Clearing kNewSurface{true, false, 0};  // all colour 0, alpha 0
+    Clearing& clearing(int id);  // -1: the screen's
+    // The surface (-1: the screen) with its clear carried out; null for none.
+    Surface* settled(int id);
+
     std::vector<std::unique_ptr<Surface>> surfaces_;  // id 0 is the application surface
+    std::vector<Clearing> clearings_;                  // by surface id
+    Clearing screenClearing_;
     int target_ = -1;
     std::vector<int> targetStack_;
     double drawOffsetX_ = 0, drawOffsetY_ = 0;

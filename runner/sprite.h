@@ -17,7 +17,7 @@ struct Sprite {
     int bboxLeft = 0, bboxTop = 0, bboxRight = -1, bboxBottom = -1;
     double speed = 0;             // images per second; only room graphics use it
     std::vector<Surface> frames;
-    mutable std::vector<PaletteCache> framePalette;  // by image; sized at the first palette draw
+    mutable std::vector<PictureCache> framePalette;  // by image; sized at the first palette draw
 
     int number() const { return static_cast<int>(frames.size()); }
 };

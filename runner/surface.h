@@ -40,11 +40,15 @@ struct PixelRect {
 };
 inline PixelRect whole(const Surface& s) { return {0, 0, s.width, s.height}; }
 
-// What the palette shader keeps of a picture that never changes (a sprite image, a tile), worked
-// out at its first draw through the shader: the palette slot of every pixel, one plane per set of
-// palette key colours, and the picture as the palette shows it, one per state of the slots it uses
-// (the few latest), so drawing it again is a copy.
-struct PaletteCache {
+// How much of a row of pixels shows: none of it (every alpha 0), all of it (every alpha 255), or
+// some of it.
+enum class RowCover : std::uint8_t { Clear, Opaque, Mixed };
+
+// What the drawing keeps of a picture that never changes (a sprite image, a tile), worked out at
+// its first draw: the cover of each row; for the palette shader the palette slot of every pixel,
+// one plane per set of palette key colours, and the picture as the palette shows it, one per
+// state of the slots it uses (the few latest), so drawing it again is a copy.
+struct PictureCache {
     static constexpr std::uint8_t kNoSlot = 0xFF;
     static constexpr std::size_t kMappedKept = 4;
     struct Plane {
@@ -60,20 +64,22 @@ struct PaletteCache {
         std::array<std::uint64_t, 2> generations{};
         Surface pixels;
     };
+    mutable std::vector<RowCover> covers;  // by row; empty until the first draw
     mutable std::vector<Plane> planes;
     // Least recently used first; an entry stays where it is in memory while others come and go.
     mutable std::vector<std::unique_ptr<Mapped>> mapped;
 
-    PaletteCache() = default;
+    PictureCache() = default;
     // A copy of the picture works its own out again.
-    PaletteCache(const PaletteCache&) {}
-    PaletteCache& operator=(const PaletteCache&) {
+    PictureCache(const PictureCache&) {}
+    PictureCache& operator=(const PictureCache&) {
+        covers.clear();
         planes.clear();
         mapped.clear();
         return *this;
     }
-    PaletteCache(PaletteCache&&) = default;
-    PaletteCache& operator=(PaletteCache&&) = default;
+    PictureCache(PictureCache&&) = default;
+    PictureCache& operator=(PictureCache&&) = default;
 };
 
 }  // namespace qm
