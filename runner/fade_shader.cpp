@@ -1,6 +1,7 @@
 #include "runner/fade_shader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "runner/shader.h"
@@ -15,6 +16,24 @@ constexpr int kWhite = 1, kEven = 2;
 
 }  // namespace
 
+// Out of line, so the compiler sees the rows apart and makes it a vector loop.
+void FadeTable::applyRow(Pixel* __restrict out, const Pixel* __restrict in, int n) const {
+    static_assert(std::endian::native == std::endian::little, "red is the first byte of a pixel");
+    const std::uint8_t flip = white ? 0xFF : 0;
+    const std::array<std::uint16_t, 4> w = weight;
+    const auto* src = reinterpret_cast<const std::uint8_t*>(in);
+    auto* dst = reinterpret_cast<std::uint8_t*>(out);
+    const auto fade = [flip](std::uint8_t c, std::uint16_t by) {
+        return static_cast<std::uint8_t>(static_cast<std::uint8_t>(((c ^ flip) * by + 128u) >> 8) ^ flip);
+    };
+    for (int i = 0; i < n; ++i) {
+        dst[4 * i] = fade(src[4 * i], w[0]);
+        dst[4 * i + 1] = fade(src[4 * i + 1], w[1]);
+        dst[4 * i + 2] = fade(src[4 * i + 2], w[2]);
+        dst[4 * i + 3] = fade(src[4 * i + 3], w[3]);
+    }
+}
+
 FadeTable fade_table(double step, int selector) {
     FadeTable t;
     std::array<double, 3> weight{};  // how much of each channel's own value is left
@@ -28,7 +47,7 @@ FadeTable fade_table(double step, int selector) {
     }
     t.white = selector == kWhite;
     t.identity = weight[0] >= 1.0 && weight[1] >= 1.0 && weight[2] >= 1.0;
-    for (std::size_t c = 0; c < 3; ++c) t.weight[c] = static_cast<std::uint32_t>(std::lround(weight[c] * 256));
+    for (std::size_t c = 0; c < 3; ++c) t.weight[c] = static_cast<std::uint16_t>(std::lround(weight[c] * 256));
     return t;
 }
 

@@ -16,22 +16,28 @@
 namespace qm {
 
 // A channel c becomes target + ((c - target) x weight + 128) / 256, rounded down, with the weight
-// 0 (all fade colour) to 256 (all picture); in whole numbers so a row of pixels goes at once.
+// 0 (all fade colour) to 256 (all picture). A channel times its weight fits 16 bits, so a row
+// goes eight channels at a time.
 struct FadeTable {
     bool identity = true;                // the level leaves every colour as it is
     bool white = false;                  // the fade colour: white, else black
-    std::array<std::uint32_t, 3> weight{256, 256, 256};  // red, green, blue
+    // Red, green, blue and alpha; alpha's is always 256 (kept as a value, not a constant, so the
+    // row loop treats the four channels alike).
+    std::array<std::uint16_t, 4> weight{256, 256, 256, 256};
 
     Pixel apply(Pixel p) const {
-        const Pixel q = white ? ~p : p;  // towards white: fade the distance to white instead
-        const Pixel r = ((q & 0xFFu) * weight[0] + 128u) >> 8;
-        const Pixel g = (((q >> 8) & 0xFFu) * weight[1] + 128u) >> 8;
-        const Pixel b = (((q >> 16) & 0xFFu) * weight[2] + 128u) >> 8;
-        const Pixel out = r | (g << 8) | (b << 16);
-        return (p & 0xFF000000u) | ((white ? ~out : out) & 0x00FFFFFFu);
+        return fade(p, 0, weight[0]) | fade(p, 8, weight[1]) | fade(p, 16, weight[2]) | (p & 0xFF000000u);
     }
-    void applyRow(Pixel* __restrict out, const Pixel* __restrict in, int n) const {
-        for (int i = 0; i < n; ++i) out[i] = apply(in[i]);
+    // A row at once, a byte at a time in 16-bit lanes (alpha by the weight 256, which keeps it).
+    void applyRow(Pixel* __restrict out, const Pixel* __restrict in, int n) const;
+
+private:
+    // The channel at `shift`, faded, in its place. Towards white the distance to white is faded
+    // instead: the channel flipped before and after.
+    Pixel fade(Pixel p, int shift, std::uint16_t w) const {
+        const Pixel flip = white ? 0xFFu : 0u;
+        const Pixel c = ((p >> shift) & 0xFFu) ^ flip;
+        return ((((c * w + 128u) >> 8) ^ flip) & 0xFFu) << shift;
     }
 };
 
