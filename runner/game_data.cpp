@@ -424,6 +424,8 @@ GameData GameData::load(const fs::path& dataDir, const std::map<std::string, int
     GameData data;
     data.dir = dataDir;
     const fs::path manifest = dataDir / "manifest.json";
+    // A FIFO or a device in its place would stall the start.
+    if (data_file({}, dataDir, "manifest.json").status == DataFile::Refused) fail(manifest, "is not a regular file");
     const json j = read_json(manifest);
     for (const json& s : field_or<json>(j, "sprites", json::array(), manifest, "the manifest")) {
         Sprite sprite = load_sprite(s, dataDir, manifest);

@@ -156,6 +156,12 @@ TEST(DataFileNames, ASoundMayBeMissingButNotOutsideTheFolderNorAFifo) {
     }
 }
 
+TEST(DataFileNames, AManifestThatIsAFifoIsRefusedWithoutWaiting) {
+    DataNames d;
+    ASSERT_EQ(::mkfifo((d.data.dir / "manifest.json").c_str(), 0644), 0);
+    EXPECT_EQ(d.refusal(), (d.data.dir / "manifest.json").string() + ": is not a regular file");
+}
+
 // Names that climb through a folder and back, as Tiled writes them, are fine while they stay in.
 TEST(DataFileNames, ANameThatClimbsBackIntoTheFolderIsRead) {
     DataNames d;
