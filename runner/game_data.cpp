@@ -307,12 +307,29 @@ void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std:
 
 }  // namespace
 
+// Every chunk up to the end chunk lies inside the file. The decoder makes room for a chunk's
+// data by the length its header claims before it reads it: a few bytes claiming a gigabyte would
+// have it ask for that much.
+void check_png_chunks(const std::string& bytes, std::size_t at, const fs::path& file) {
+    constexpr std::size_t kChunkFrame = 12;  // length, type, then after the data its CRC
+    while (at + 8 <= bytes.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const std::uint64_t length = std::uint64_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        if (length > bytes.size() - at - std::min(bytes.size() - at, kChunkFrame))
+            fail(file, "has a chunk of " + std::to_string(length) + " bytes at byte " + std::to_string(at) +
+                           ", beyond the end of the file");
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return;
+        at += kChunkFrame + static_cast<std::size_t>(length);
+    }
+}
+
 Surface load_png(const fs::path& file) {
     // The decoder reads other kinds of picture too; the game's pictures are PNGs, and only those
     // are handed to it.
     const std::string bytes = read_bytes(file);
     constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
     if (!bytes.starts_with(kPngSignature)) fail(file, "is not a PNG picture");
+    check_png_chunks(bytes, kPngSignature.size(), file);
     const auto* start = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max()));
     int w = 0, h = 0, n = 0;

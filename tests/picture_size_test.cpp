@@ -53,6 +53,20 @@ TEST(PictureSize, AHeaderClaimingMorePixelsThanAPictureMayHaveIsRefusedNamingThe
     }
 }
 
+// A chunk claiming 2^30 bytes in a file of 41: refused before the decoder makes room for it.
+TEST(PictureSize, AChunkLongerThanTheFileIsRefusedNamingTheFile) {
+    testing::TempFolder folder;
+    const auto file = folder / "picture.png";
+    // The header is bytes 0 .. 32 (8 of signature, 25 of IHDR); the next chunk starts at byte 33.
+    testing::write_file(file, png_header(16, 16) + std::string("\x40\0\0\0IDAT\x78\x5e", 10));
+    try {
+        load_png(file);
+        ADD_FAILURE() << "the picture was read";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": has a chunk of 1073741824 bytes at byte 33, beyond the end of the file");
+    }
+}
+
 // The decoder reads other kinds of picture too: a BMP's first bytes, or text, are not handed to it.
 TEST(PictureSize, AFileThatIsNoPngIsRefusedNamingTheFile) {
     testing::TempFolder folder;
