@@ -53,7 +53,7 @@ int count_colour(const Surface& s, Pixel colour) {
     return n;
 }
 
-// One run of some 21000 frames serves every check, so they are one test.
+// One run of some 26000 frames serves every check, so they are one test.
 TEST(FullRunReplay, FromTheStartThroughTheBossesEnding) {
     const testing::TempFolder folder("quillmoor-full-run");
     const fs::path dir = folder.path();
