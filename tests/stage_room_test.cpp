@@ -11,9 +11,9 @@
 // underside at 5631, over the low road at 5760; the pit under it over x 5488 .. 5903 with two
 // sinking platforms; the wall blocks on the road at y 5568 from x 6608; the middle road's gap over
 // x 7984 .. 8367 with four sinking platforms; a second loop centred on (10112, 5536); the marsh's
-// bog holes from x 12800; the terraces' ledges at x 21744, 22160 and 22672; the tors from x 23248;
-// the stepping stones from x 30512; the mesa's shoulder at x 32816; the boss arena's floor from x
-// 34448 to the end wall at x 35216, at y 5344.
+// bog holes from x 12992; the terraces' ledges at x 21936, 22352 and 22864; the tors from x 23440;
+// the stepping stones from x 30704; the mesa's shoulder at x 33008; the boss arena's floor from x
+// 34640 to the end wall at x 35408, at y 5344.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -382,8 +382,8 @@ TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
     struct Hole {
         int left, right, surface;
     };
-    for (const Hole& h : {Hole{12800, 12943, 5792}, Hole{13328, 13487, 5776}, Hole{13872, 14047, 5760},
-                          Hole{14720, 14879, 5744}}) {
+    for (const Hole& h : {Hole{12992, 13135, 5792}, Hole{13520, 13679, 5776}, Hole{14064, 14239, 5760},
+                          Hole{14912, 15071, 5744}}) {
         EXPECT_FALSE(any_solid(h.left, h.surface - 16, h.right, 5855, false)) << h.left;
         EXPECT_TRUE(tile_check(context.terrain, h.left - 1, h.surface + 8, false, LayerA)) << h.left;
         EXPECT_TRUE(tile_check(context.terrain, h.right + 1, h.surface - 8, false, LayerA)) << h.left;
@@ -391,7 +391,7 @@ TEST_F(StageRoomTest, TheMarshHolesAreTooWideToRunOver) {
     }
 }
 
-// The wall block on the third tussock (y 5744, x 14048 .. 14719, between holes of 176 and 160 px)
+// The wall block on the third tussock (y 5744, x 14240 .. 14911, between holes of 176 and 160 px)
 // stops a runner, and a block has no top: it is hopped. A jump held to its top is in the air
 // about 60 frames, at 6 px a frame 360 px on: over hole 3 it comes down at most 360 - 176 = 184
 // px past the hole; rising 64 px takes it 12 frames (6.5 * 12 - 0.21875 * 66 = 63.6), 72 px at a
@@ -406,11 +406,11 @@ TEST_F(StageRoomTest, TheMarshBlockLeavesRoomToHopItAndJumpTheNextHole) {
         if (b->y.value() + 32 == 5744) found = b;
     ASSERT_NE(found, nullptr);
     const double left = found->x.value() - 8, right = found->x.value() + 8;  // its solid sides
-    expect_floor(14048, static_cast<int>(left) - 1, 5743, onFloor);
-    expect_floor(static_cast<int>(right), 14719, 5743, onFloor);
-    EXPECT_GE(left - 14048, 184 + 120);
-    EXPECT_GE(14720 - right, 288 + 64);
-    EXPECT_FALSE(any_solid(14720, 5744, 14879, 5855, false));
+    expect_floor(14240, static_cast<int>(left) - 1, 5743, onFloor);
+    expect_floor(static_cast<int>(right), 14911, 5743, onFloor);
+    EXPECT_GE(left - 14240, 184 + 120);
+    EXPECT_GE(14912 - right, 288 + 64);
+    EXPECT_FALSE(any_solid(14912, 5744, 15071, 5855, false));
 }
 
 // The highlands' crossings: air down to the room's bottom, in the fells' clefts from side to
@@ -425,13 +425,13 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
         std::vector<std::pair<int, int>> air, planks;  // x ranges, edges included
     };
     const Crossing crossings[] = {
-        {"the gorge", 5120, {{20848, 20975}, {21040, 21135}, {21200, 21295}, {21360, 21487}},
-         {{20976, 21039}, {21296, 21359}}},
-        {"the fells' first cleft", 5408, {{27344, 27487}}, {}},
-        {"the fells' second cleft", 5408, {{28192, 28351}}, {}},
-        {"the fells' third cleft", 5408, {{29408, 29583}}, {}},
-        {"the stepping stones", 5408, {{30512, 30639}, {30880, 31007}, {31248, 31375}},
-         {{30640, 30879}, {31008, 31247}}},
+        {"the gorge", 5120, {{21040, 21167}, {21232, 21327}, {21392, 21487}, {21552, 21679}},
+         {{21168, 21231}, {21488, 21551}}},
+        {"the fells' first cleft", 5408, {{27536, 27679}}, {}},
+        {"the fells' second cleft", 5408, {{28384, 28543}}, {}},
+        {"the fells' third cleft", 5408, {{29600, 29775}}, {}},
+        {"the stepping stones", 5408, {{30704, 30831}, {31072, 31199}, {31440, 31567}},
+         {{30832, 31071}, {31200, 31439}}},
     };
     for (const Crossing& c : crossings) {
         EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
@@ -449,7 +449,7 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
     // The gorge's sinking platform fills the air between its planks but for 96 px either side.
     bool found = false;
     for (const PlacedInstance* p : placed(*room, "im_exhausted_as_it_is"))
-        if (p->x.value() == 21168) {
+        if (p->x.value() == 21360) {
             found = true;
             EXPECT_DOUBLE_EQ(p->y.value() - 10, 5120);
         }
@@ -463,14 +463,14 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
 // a plank's end with Right held gathers 0.09375 px a frame each frame, 0.09375 * 60 * 61 / 2 =
 // 172 px, over the 128 px of air and the foot (7 px) that lands first.
 TEST_F(StageRoomTest, TheSteppingStonesAreAJumpApart) {
-    const int planks[] = {30640, 31008};
+    const int planks[] = {30832, 31200};
     for (const int left : planks) {
         expect_floor(left, left + 239, 5407, airborne);
         EXPECT_FALSE(any_solid(left - 128, 5392, left - 1, 5855, false)) << left;
     }
     EXPECT_EQ(planks[1] - planks[0], 368);
-    EXPECT_FALSE(any_solid(31248, 5392, 31375, 5855, false));
-    EXPECT_TRUE(tile_check(context.terrain, 31376, 5408, true, LayerA));
+    EXPECT_FALSE(any_solid(31440, 5392, 31567, 5855, false));
+    EXPECT_TRUE(tile_check(context.terrain, 31568, 5408, true, LayerA));
 }
 
 // A jump held to its top rises 6.5 * 30 - 0.21875 * 435 = 100 px, and its fall kills once it
@@ -483,10 +483,10 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
         int edge, top, tread, tiles;  // tiles: the width of the face, then the tread checked after it
     };
     const Ledge ledges[] = {
-        {"terrace 1", 21744, 5120, 5184, 4},  {"terrace 2", 22160, 5184, 5280, 6},
-        {"terrace 3", 22672, 5280, 5408, 8},  {"the 64 px tor", 23760, 5344, 5408, 4},
-        {"the 96 px tor", 24144, 5312, 5408, 6}, {"the 128 px tor", 24624, 5280, 5408, 8},
-        {"the mesa's shoulder", 32816, 5216, 5344, 8},
+        {"terrace 1", 21936, 5120, 5184, 4},  {"terrace 2", 22352, 5184, 5280, 6},
+        {"terrace 3", 22864, 5280, 5408, 8},  {"the 64 px tor", 23952, 5344, 5408, 4},
+        {"the 96 px tor", 24336, 5312, 5408, 6}, {"the 128 px tor", 24816, 5280, 5408, 8},
+        {"the mesa's shoulder", 33008, 5216, 5344, 8},
     };
     for (const Ledge& l : ledges) {
         EXPECT_TRUE(tile_check(context.terrain, l.edge - 1, l.top, true, LayerA)) << l.name;
@@ -497,6 +497,26 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
             ASSERT_LE(y, l.tread) << l.name << " at x " << x;
         }
         expect_floor(l.edge + 16 * l.tiles, l.edge + 16 * (l.tiles + 10) - 1, l.tread - 1, onFloor);
+    }
+}
+
+// The tors' near sides rise at 1:1 (45 degrees): a runner at 6 px a frame loses 0.125 sin 45 -
+// 0.046875 = 0.04 px a frame each frame up one, 1.2 over the 128 px knoll's 30 frames, and the
+// slope lets go of a player only from 46.41 degrees on: it runs over every knoll at any speed it
+// comes with (10 px a frame from the terraces), where an upright foot would stop it dead.
+TEST_F(StageRoomTest, TheTorsNearSidesAreSlopesToRunUp) {
+    struct Side {
+        int left, tiles, top;
+    };
+    SensorContext c = context;
+    for (const Side& side : {Side{23440, 2, 5376}, Side{23632, 2, 5408}, Side{23824, 4, 5344}, Side{24176, 6, 5312},
+                             Side{24592, 8, 5280}}) {
+        for (int x = side.left; x < side.left + 16 * side.tiles; ++x) {
+            int y = side.top - 16;
+            while (!tile_check(context.terrain, x, y, false, LayerA)) ++y;
+            ASSERT_EQ(y, side.top + 16 * side.tiles - 1 - (x - side.left)) << "x " << x;
+            EXPECT_DOUBLE_EQ(tile_find_v(c, x, y - 1, true, LayerA).angle.value(), 45) << "x " << x;
+        }
     }
 }
 
@@ -528,9 +548,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 34448 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(34448, 35215, 5343, onFloor);
-    EXPECT_FALSE(any_solid(34448, 5019, 35215, 5343, false));
+    // The arena's floor, y 5344, from x 34640 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(34640, 35407, 5343, onFloor);
+    EXPECT_FALSE(any_solid(34640, 5019, 35407, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

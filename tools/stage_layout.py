@@ -276,15 +276,17 @@ def highlands(t, g):
     rounded_drop(g, 6).flat(26)
     rounded_drop(g, 8).flat(28)
 
-    # the tors: rounded knolls of 32 to 128 px, each to jump onto (its foot stands upright) and
-    # run off down its rounded far side; the first comes down into a bowl with a lip to hop out over
-    t.features.append(("the tors: rounded knolls of 32, 64, 96 and 128 px", g.c, g.s))
-    g.rise("arc convex 32 right", 2).flat(4).fall("arc convex 32 left", 2).fall(FOOT, 2)
-    g.flat(2).rise("arc concave 32 right", 2).flat(10)
+    # the tors: knolls of 32 to 128 px, each climbed at a run up its 1:1 near side and left down its
+    # rounded far side; the first comes down into a bowl and out up a 1:1 again. The terraces send
+    # a runner in at 10 px a frame: a knoll's upright foot would stop it dead, and a jump over one
+    # would have to be timed to how fast it came; a slope takes it over at any speed
+    t.features.append(("the tors: knolls of 32, 64, 96 and 128 px", g.c, g.s))
+    g.up(1, 2).flat(4).fall("arc convex 32 left", 2).fall(FOOT, 2)
+    g.flat(2).up(1, 2).flat(10)
     for n in (4, 6):
-        g.rise(f"arc convex {16 * n} right", n).flat(4)
+        g.up(1, n).flat(4)
         rounded_drop(g, n).flat(10)
-    g.rise("arc convex 128 right", 8).flat(6)
+    g.up(1, 8).flat(6)
     rounded_drop(g, 8).flat(12)
 
     # the long valley: down and up at 1:16, the fastest running on the stage
@@ -473,7 +475,7 @@ def build(catalog):
     # as the ridge lets him is caught in the corner at its foot
     g.up(16, 1).flat(2).up(2, 1).flat(3).down(1, 2).up(16, 1).flat(2)
     g.up(2, 1).flat(3).down(1, 2).up(16, 2).flat(6)
-    g.down(4, 4).flat(8)
+    g.down(4, 4).flat(20)          # level ground to jump the first hole from at speed
     # the marsh: bog holes down to the room's bottom between tussocks that step up a tile each;
     # 144 px and more of air is too wide to run over even at the 11 px a frame the ridge's descent
     # gives (10 frames drop 12 px), and a tussock is long enough to land a jump taken at that
