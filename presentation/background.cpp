@@ -127,8 +127,12 @@ void Background::draw() {
         shader_set_uniform_i(global.PrlActive, {0});
     } catch (const RuntimeError& e) {
         // The menu room the message would send the player to is not in this game: the message is
-        // shown once and the stage goes on over the clear colour alone.
+        // shown once and the stage goes on over the clear colour alone, the strip mode off, so
+        // what is drawn after through the palette shader is not shifted as a strip.
         failed_ = true;
+        send(global.PrlHeight, 0);
+        send(global.PrlIncHeight, 0);
+        shader_set_uniform_i(global.PrlActive, {0});
         show_message(kProcessError + e.what());
     }
 }

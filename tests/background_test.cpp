@@ -13,6 +13,7 @@
 #include "presentation/camera.h"
 #include "presentation/renderer.h"
 #include "probe_game.h"
+#include "runner/draw.h"
 #include "runner/platform_headless.h"
 #include "runner/shader.h"
 
@@ -298,7 +299,7 @@ TEST_F(BackgroundTest, ALayerWithoutItsRowIsReportedAndTheStripsBeforeItStay) {
     camera().ViewX = 8;
     const Surface s = drawn(bg);
     EXPECT_EQ(s.at(0, 0), row_colour(0, 0));
-    EXPECT_EQ(uniform("u_parallaxActive"), std::vector<float>{1});  // left as it was when the error came
+    EXPECT_EQ(uniform("u_parallaxActive"), std::vector<float>{0});  // no strip is being drawn
     const auto& messages = headless_messages(*platform);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("BACKGROUND PROCESS ERROR! \nAn error has occured. Make sure the amount of layers that "
@@ -311,6 +312,36 @@ TEST_F(BackgroundTest, ALayerWithoutItsRowIsReportedAndTheStripsBeforeItStay) {
     const Surface after = drawn(bg);
     EXPECT_EQ(after.at(0, 0), make_pixel(8421504));
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// After the error the stage goes on without its strips, and so does the strip mode: a sprite drawn
+// later through the palette shader shows its own columns where they are, not shifted by the last
+// strip's offset (ViewX 3 at a factor of 1, less the margin of 8: column 3 at x 0).
+TEST_F(BackgroundTest, AfterAnErrorLaterSpritesAreNotDrawnAsStrips) {
+    addSprite(1, 8, 4, 1);
+    Background& bg = enter(0);
+    background_layer_add(0, 1);
+    background_layer_add(1, 1);
+    background_layer_setup(0, 0, 0, 4, 0, 1, 1, 0, 0, 0, false);
+    camera().ViewX = 3;
+    drawn(bg);
+    ASSERT_EQ(headless_messages(*platform).size(), 1u);
+
+    const auto column = [](int x) { return make_pixel(0x000100 * (x + 1)); };
+    Sprite columns;
+    columns.index = 2;
+    columns.width = 8;
+    columns.height = 1;
+    columns.frames = {Surface(8, 1)};
+    for (int x = 0; x < 8; ++x) columns.frames[0].at(x, 0) = column(x);
+    data.sprites[2] = std::move(columns);
+    const int target = runner->surface_create(8, 1);
+    runner->surface_set_target(target);
+    shader_set(PaletteShader);
+    draw_sprite(2, 0, 0, 0);
+    shader_reset();
+    runner->surface_reset_target();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(runner->surface(target)->at(x, 0), column(x)) << "x " << x;
 }
 
 TEST_F(BackgroundTest, AFrameTimeBelowOneDividesByZeroAndIsReported) {
