@@ -147,7 +147,9 @@ void Runner::buildRoom(int index) {
     const RoomData* rd = data_.room(index);
     if (!rd) throw DataError("room " + std::to_string(index) + " is not in the game data");
     room_ = index;
-    tileLayers_ = rd->tileLayers;
+    tileLayers_.clear();
+    madeLayers_.clear();
+    for (const TileLayer& layer : rd->tileLayers) tileLayers_.push_back(&layer);
     layerFx_.clear();
     view_camera = Camera2D{0, 0, static_cast<double>(rd->width), static_cast<double>(rd->height)};
     for (const PlacedInstance& p : rd->instances) {
@@ -233,8 +235,8 @@ void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
     // Tile layers go in before the instances, so at equal depth `order` puts them first.
     if (type == EventType::Draw)
         for (std::size_t i = 0; i < tileLayers_.size(); ++i)
-            if (tileLayers_[i].visible)
-                items.push_back({static_cast<double>(tileLayers_[i].depth), static_cast<int>(i), nullptr, items.size()});
+            if (tileLayers_[i]->visible)
+                items.push_back({static_cast<double>(tileLayers_[i]->depth), static_cast<int>(i), nullptr, items.size()});
     for (auto& inst : instances_)
         // Inactive ones too: one activated before its turn is drawn.
         if (!inst->destroyed_) items.push_back({inst->depth.value(), -1, inst.get(), items.size()});
@@ -248,7 +250,7 @@ void Runner::runDrawPhase(EventType type, void (Instance::*event)()) {
         const DrawItem& item = items[i];
         if (item.layer >= 0 && type == EventType::Draw) beginFilteredLayer(item.layer);
         if (item.layer >= 0) {
-            drawTileLayer(tileLayers_[static_cast<std::size_t>(item.layer)]);
+            drawTileLayer(*tileLayers_[static_cast<std::size_t>(item.layer)]);
         } else if (item.instance->active_ && !item.instance->destroyed_) {
             if (type != EventType::Draw || item.instance->visible) runEvent(*item.instance, type, event);
         }
@@ -447,7 +449,7 @@ void Runner::game_end() { request_ = Request::GameEnd; }
 
 int Runner::layer_tilemap_get_id(std::string_view layerName) const {
     for (std::size_t i = 0; i < tileLayers_.size(); ++i)
-        if (tileLayers_[i].name == layerName) return static_cast<int>(i);
+        if (tileLayers_[i]->name == layerName) return static_cast<int>(i);
     return -1;
 }
 
@@ -455,23 +457,24 @@ int Runner::layer_create(Real depth, std::string_view name) {
     TileLayer made;
     made.name = std::string(name);
     made.depth = to_int(depth);
-    tileLayers_.push_back(std::move(made));
+    madeLayers_.push_back(std::make_unique<TileLayer>(std::move(made)));
+    tileLayers_.push_back(madeLayers_.back().get());
     return static_cast<int>(tileLayers_.size()) - 1;
 }
 
 Real Runner::layer_get_depth(int layer) const {
     if (layer < 0 || layer >= static_cast<int>(tileLayers_.size())) return 0;
-    return tileLayers_[static_cast<std::size_t>(layer)].depth;
+    return tileLayers_[static_cast<std::size_t>(layer)]->depth;
 }
 
 std::string Runner::layer_get_name(int layer) const {
     if (layer < 0 || layer >= static_cast<int>(tileLayers_.size())) return {};
-    return tileLayers_[static_cast<std::size_t>(layer)].name;
+    return tileLayers_[static_cast<std::size_t>(layer)]->name;
 }
 
 const Tilemap* Runner::tilemap(int id) const {
     if (id < 0 || id >= static_cast<int>(tileLayers_.size())) return nullptr;
-    return &tileLayers_[static_cast<std::size_t>(id)].map;
+    return &tileLayers_[static_cast<std::size_t>(id)]->map;
 }
 
 TileData Runner::tilemap_get(int id, int column, int row) const {

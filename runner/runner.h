@@ -139,7 +139,6 @@ public:
     int layer_tilemap_get_id(std::string_view layerName) const;
     TileData tilemap_get(int tilemapId, int column, int row) const;
     const Tilemap* tilemap(int tilemapId) const;
-    std::vector<TileLayer>& tileLayers() { return tileLayers_; }
     // A new layer of the room, with no tiles, at a depth; the room's own layers come first.
     int layer_create(Real depth, std::string_view name);
     // A layer's depth and name; 0 and "" for an id that names no layer.
@@ -238,7 +237,10 @@ private:
     EventType eventType_ = EventType::Create;
 
     int room_ = -1;
-    std::vector<TileLayer> tileLayers_;
+    // The room's layers: its tile layers, read where the game data keeps them (the runner changes
+    // no tile, so a room's start copies none), then those made by layer_create, kept here.
+    std::vector<const TileLayer*> tileLayers_;
+    std::vector<std::unique_ptr<TileLayer>> madeLayers_;
     std::map<int, int> layerFx_;
     bool filtered_ = false;  // a layer with an effect is being drawn apart
     int filterFx_ = -1, filterTarget_ = -1;
