@@ -1,6 +1,7 @@
 #include "runner/game_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -166,7 +167,7 @@ Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manif
     s.name = field<std::string>(j, "name", manifest, where);
     const fs::path file = named_file(dataDir, dataDir, field<std::string>(j, "file", manifest, where), manifest, where);
     const int frames = field_or<int>(j, "frames", 1, manifest, where);
-    const Surface strip = load_png(file);
+    Surface strip = load_png(file);
     if (frames < 1 || strip.width % frames != 0)
         fail(file, "is " + std::to_string(strip.width) + " px wide, which is not " + std::to_string(frames) +
                        " frames of one width");
@@ -184,10 +185,19 @@ Sprite load_sprite(const json& j, const fs::path& dataDir, const fs::path& manif
     s.bboxBottom = bbox[3];
     check_sprite_box(s, manifest, where);
     s.speed = field_or<double>(j, "speed", 0.0, manifest, where);
+    if (frames == 1) {
+        s.frames.push_back(std::move(strip));
+        return s;
+    }
     for (int f = 0; f < frames; ++f) {
-        Surface frame(s.width, s.height);
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) frame.at(x, y) = strip.at(f * s.width + x, y);
+        Surface frame;
+        frame.width = s.width;
+        frame.height = s.height;
+        frame.pixels.reserve(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+        for (int y = 0; y < s.height; ++y) {
+            const Pixel* row = &strip.at(f * s.width, y);
+            frame.pixels.insert(frame.pixels.end(), row, row + s.width);
+        }
         s.frames.push_back(std::move(frame));
     }
     return s;
@@ -285,23 +295,26 @@ void put_cells_one_by_one(TileLayer& tl, const std::vector<std::uint32_t>& gids,
 // set's range: then one pass finds that out and one, with no look-ups, makes the tiles.
 void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std::vector<TilesetRef>& refs,
                const fs::path& file, const std::string& where) {
-    std::uint32_t flags = 0, low = kIdMask, high = 0;
+    // Ids as ints (they fit in 28 bits), for loops the compiler makes vector loops.
+    std::uint32_t flags = 0;
+    int low = static_cast<int>(kIdMask), high = 0;
     for (const std::uint32_t gid : gids) {
         flags |= gid;
-        const std::uint32_t g = gid & kIdMask;
-        low = std::min(low, g == 0 ? kIdMask : g);
+        const int g = static_cast<int>(gid & kIdMask);
+        low = std::min(low, g == 0 ? static_cast<int>(kIdMask) : g);
         high = std::max(high, g);
     }
     if (flags & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
     tl.map.cells.resize(gids.size());
-    const auto ref = reference_after(refs, low);
-    if (high != 0 && (ref == refs.begin() || (ref != refs.end() && high >= ref->firstgid)))
+    const auto ref = reference_after(refs, static_cast<std::uint32_t>(low));
+    if (high != 0 && (ref == refs.begin() || (ref != refs.end() && static_cast<std::uint32_t>(high) >= ref->firstgid)))
         return put_cells_one_by_one(tl, gids, refs, file, where);
-    const std::uint32_t first = high == 0 ? 0 : std::prev(ref)->firstgid;
+    const int first = high == 0 ? 0 : static_cast<int>(std::prev(ref)->firstgid);
     if (high != 0) tl.tileset = std::prev(ref)->index;
     for (std::size_t i = 0; i < gids.size(); ++i) {
-        const std::uint32_t gid = gids[i], g = gid & kIdMask;
-        tl.map.cells[i] = make_tile(g == 0 ? 0 : static_cast<int>(g - first), (gid & kMirror) != 0, (gid & kFlip) != 0);
+        const std::uint32_t gid = gids[i];
+        const int g = static_cast<int>(gid & kIdMask);
+        tl.map.cells[i] = make_tile(g == 0 ? 0 : g - first, (gid & kMirror) != 0, (gid & kFlip) != 0);
     }
 }
 
@@ -339,12 +352,13 @@ Surface load_png(const fs::path& file) {
                        std::to_string(kMostPicturePixels) + " px a picture may have");
     unsigned char* px = stbi_load_from_memory(start, length, &w, &h, &n, 4);
     if (!px) fail(file, std::string("cannot be read as a PNG picture (") + stbi_failure_reason() + ")");
-    Surface s(w, h);
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
-        const unsigned char* p = px + i * 4;
-        s.pixels[i] = static_cast<Pixel>(p[0]) | static_cast<Pixel>(p[1]) << 8 | static_cast<Pixel>(p[2]) << 16 |
-                      static_cast<Pixel>(p[3]) << 24;
-    }
+    // Red, green, blue, alpha in memory: the pixels' own order, copied as they are.
+    static_assert(std::endian::native == std::endian::little, "red is the first byte of a pixel");
+    Surface s;
+    s.width = w;
+    s.height = h;
+    const auto* first = reinterpret_cast<const Pixel*>(px);
+    s.pixels.assign(first, first + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     stbi_image_free(px);
     return s;
 }
