@@ -147,6 +147,46 @@ TEST_F(DrawTest, TheAlphaTestDropsClearTexelsAndBlendingOffReplaces) {
     EXPECT_EQ(t.at(0, 0), make_pixel(0x7F0080, 255));
 }
 
+// A clear is seen by whatever draws on or reads the target next, and of two clears in a row the
+// second is what shows; an opaque picture's rows and a masked one's come out the same over it.
+TEST_F(DrawTest, ClearsShowTheLastColourUnderWhatIsDrawnAfter) {
+    sprite(1, {{"AB", ".C"}});
+    target(3, 2);
+    draw_clear('X');
+    draw_clear('Y');
+    draw_sprite(1, 0, 1, 0);
+    EXPECT_EQ(rows(), (Rows{"YAB", "YYC"}));
+    draw_clear('Z');
+    EXPECT_EQ(rows(), (Rows{"ZZZ", "ZZZ"}));
+}
+
+// A surface cleared to alpha 0 draws nothing onto another; once something is drawn on it, that
+// shows when it is drawn, and so does a colour it is cleared to later.
+TEST_F(DrawTest, ASurfaceClearedClearDrawsNothingUntilDrawnOn) {
+    sprite(1, {{"A"}});
+    const int overlay = runner.surface_create(2, 1);
+    const int below = runner.surface_create(2, 1);
+    runner.surface_set_target(below);
+    draw_clear('Q');
+    runner.surface_set_target(overlay);
+    draw_clear_alpha('W', 0);
+    runner.surface_reset_target();
+    draw_surface(overlay, 0, 0);
+    EXPECT_EQ(rows(), (Rows{"QQ"}));
+
+    runner.surface_set_target(overlay);
+    draw_sprite(1, 0, 1, 0);
+    runner.surface_reset_target();
+    draw_surface(overlay, 0, 0);
+    EXPECT_EQ(rows(), (Rows{"QA"}));
+
+    runner.surface_set_target(overlay);
+    draw_clear('R');
+    runner.surface_reset_target();
+    draw_surface(overlay, 0, 0);
+    EXPECT_EQ(rows(), (Rows{"RR"}));
+}
+
 // Ids are never reused, so an id the game kept after a free never names a new surface; targets
 // stack, and a freed one is refused (drawing goes on where it went).
 TEST_F(DrawTest, SurfaceIdsAreNeverReusedAndTargetsStack) {
