@@ -106,12 +106,15 @@ public:
     // A run of texels left to right. Fast paths: a row that shows nothing is skipped and an
     // opaque one at full drawing alpha is copied whole, blending or not; otherwise, with blending
     // off at full drawing alpha a texel that passes the test is copied (vector selects).
+    // An opaque row is copied as it is.
+    bool copiesOpaqueRows() const { return opaque_ && minAlpha_ <= 255; }
+
     // `cover` is the texels' when it is known (it may be of a row they are part of).
     void putRow(Pixel* dst, const Pixel* src, int n, std::optional<RowCover> known = std::nullopt) const {
         if (minAlpha_ > 255) return;  // no texel passes the test
         const RowCover cover = known ? *known : row_cover(src, n);
         if (cover == RowCover::Clear) return;  // alpha 0 never passes it
-        if (opaque_ && cover == RowCover::Opaque) {
+        if (copiesOpaqueRows() && cover == RowCover::Opaque) {
             std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(Pixel));
         } else if (opaque_ && !blend_) {
             copy_tested(dst, src, n, minAlpha_);
@@ -269,6 +272,15 @@ public:
         }
         return cache_->covers[static_cast<std::size_t>(y - part_.top)];
     }
+    // True when every row of the part is opaque.
+    bool allOpaque() const {
+        if (!cache_) return false;
+        for (int r = 0; r < part_.height; ++r)
+            if (cover(part_.top + r) != RowCover::Opaque) return false;
+        return true;
+    }
+    // From a texel to the one below it.
+    std::ptrdiff_t rowStride() const { return shown_ ? part_.width : src_->width; }
     // The address of texel (x, y) of the picture as this row reads it.
     const Pixel* texel(int x, int y) const {
         if (shown_)
@@ -609,6 +621,14 @@ void TileDrawer::draw(int index, bool mirror, bool flip, int x, int y) {
     const auto source_row = [&](int v) { return top + (flip ? ts.tileHeight - 1 - v : v); };
     shade.row(y + v0);
     if (!mirror && shade.plain() && shade.onePalette(y + v0, y + v1 - 1)) {
+        if (layer_->writer.copiesOpaqueRows() && shade.allOpaque()) {
+            // A whole opaque tile: its rows copied as they are, with no look at them.
+            const std::ptrdiff_t step = (flip ? -1 : 1) * shade.rowStride();
+            const Pixel* from = shade.texel(left + u0, source_row(v0));
+            for (int v = v0; v < v1; ++v, from += step)
+                std::memcpy(&dst.at(x + u0, y + v), from, static_cast<std::size_t>(u1 - u0) * sizeof(Pixel));
+            return;
+        }
         // A plain tile: each row copied as the palette shows it, by its known cover.
         for (int v = v0; v < v1; ++v)
             layer_->writer.putRow(&dst.at(x + u0, y + v), shade.texel(left + u0, source_row(v)), u1 - u0,
