@@ -90,9 +90,8 @@ TEST_F(FilesTest, WritingCreatesTheSaveFolderAndTheFile) {
     EXPECT_EQ(file_bin_size(file), 2);
     file_bin_close(file);
     EXPECT_EQ(readFile(saveDir / "saveslot1.bin"), "AB");
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "a temporary file is left behind";
+    EXPECT_EQ(testing::file_names(saveDir), std::vector<std::string>{"saveslot1.bin"})
+        << "a temporary file is left behind";
 }
 
 // A link planted where a save's temporary file once went ("<name>.tmp") or beside it, pointing at a

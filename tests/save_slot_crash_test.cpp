@@ -137,9 +137,8 @@ TEST_F(SaveSlotCrash, TwoGamesSavingOneSlotNeverLeaveItEmptyOrMixed) {
     // Both games are done: whichever renamed last, its save is there whole.
     const std::string last = readFile(saveDir / "saveslot1.bin");
     EXPECT_TRUE(last == kOld.bytes || last == kNew.bytes);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "temporary files are left behind";
+    EXPECT_EQ(testing::file_names(saveDir), std::vector<std::string>{"saveslot1.bin"})
+        << "temporary files are left behind";
 }
 
 }  // namespace

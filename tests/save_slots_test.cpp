@@ -177,9 +177,8 @@ TEST_F(SaveSlotsTest, SaveCutShortByAFullDiskKeepsTheOldSave) {
     EXPECT_NE(messages.text().find("saveslot1.bin"), std::string::npos);
     EXPECT_EQ(slotBytes("saveslot1.bin"), (std::vector<int>{1, 2, 3, 4, 5, 0, 1, 0, 0, 0}));
     EXPECT_EQ(values(global.SaveData[0]), (std::vector<double>{1, 2, 3, 4, 5, 0, 1}));
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(saveDir)) left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"saveslot1.bin"}) << "the cut-short temporary file is left behind";
+    EXPECT_EQ(testing::file_names(saveDir), std::vector<std::string>{"saveslot1.bin"})
+        << "the cut-short temporary file is left behind";
 }
 
 TEST_F(SaveSlotsTest, SlotNameTakenByAFolderGivesNoRecord) {
