@@ -12,8 +12,8 @@
 // sinking platforms; the wall blocks on the road at y 5568 from x 6608; the middle road's gap over
 // x 7984 .. 8367 with four sinking platforms; a second loop centred on (10112, 5536); the marsh's
 // bog holes from x 12992; the terraces' ledges at x 21936, 22352 and 22864; the tors from x 23440;
-// the stepping stones from x 30704; the mesa's shoulder at x 33008; the boss arena's floor from x
-// 34640 to the end wall at x 35408, at y 5344.
+// the stepping stones from x 30928; the mesa's shoulder at x 33232; the boss arena's floor from x
+// 34864 to the end wall at x 35632, at y 5344.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -427,11 +427,11 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
     const Crossing crossings[] = {
         {"the gorge", 5120, {{21040, 21167}, {21232, 21327}, {21392, 21487}, {21552, 21679}},
          {{21168, 21231}, {21488, 21551}}},
-        {"the fells' first cleft", 5408, {{27536, 27679}}, {}},
-        {"the fells' second cleft", 5408, {{28384, 28543}}, {}},
-        {"the fells' third cleft", 5408, {{29600, 29775}}, {}},
-        {"the stepping stones", 5408, {{30704, 30831}, {31072, 31199}, {31440, 31567}},
-         {{30832, 31071}, {31200, 31439}}},
+        {"the fells' first cleft", 5408, {{27632, 27775}}, {}},
+        {"the fells' second cleft", 5408, {{28608, 28767}}, {}},
+        {"the fells' third cleft", 5408, {{29824, 29999}}, {}},
+        {"the stepping stones", 5408, {{30928, 31055}, {31296, 31423}, {31664, 31791}},
+         {{31056, 31295}, {31424, 31663}}},
     };
     for (const Crossing& c : crossings) {
         EXPECT_TRUE(tile_check(context.terrain, c.air.front().first - 1, c.surface, true, LayerA)) << c.name;
@@ -463,14 +463,14 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
 // a plank's end with Right held gathers 0.09375 px a frame each frame, 0.09375 * 60 * 61 / 2 =
 // 172 px, over the 128 px of air and the foot (7 px) that lands first.
 TEST_F(StageRoomTest, TheSteppingStonesAreAJumpApart) {
-    const int planks[] = {30832, 31200};
+    const int planks[] = {31056, 31424};
     for (const int left : planks) {
         expect_floor(left, left + 239, 5407, airborne);
         EXPECT_FALSE(any_solid(left - 128, 5392, left - 1, 5855, false)) << left;
     }
     EXPECT_EQ(planks[1] - planks[0], 368);
-    EXPECT_FALSE(any_solid(31440, 5392, 31567, 5855, false));
-    EXPECT_TRUE(tile_check(context.terrain, 31568, 5408, true, LayerA));
+    EXPECT_FALSE(any_solid(31664, 5392, 31791, 5855, false));
+    EXPECT_TRUE(tile_check(context.terrain, 31792, 5408, true, LayerA));
 }
 
 // A jump held to its top rises 6.5 * 30 - 0.21875 * 435 = 100 px, and its fall kills once it
@@ -486,7 +486,7 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
         {"terrace 1", 21936, 5120, 5184, 4},  {"terrace 2", 22352, 5184, 5280, 6},
         {"terrace 3", 22864, 5280, 5408, 8},  {"the 64 px tor", 23952, 5344, 5408, 4},
         {"the 96 px tor", 24336, 5312, 5408, 6}, {"the 128 px tor", 24816, 5280, 5408, 8},
-        {"the mesa's shoulder", 33008, 5216, 5344, 8},
+        {"the mesa's shoulder", 33232, 5216, 5344, 8},
     };
     for (const Ledge& l : ledges) {
         EXPECT_TRUE(tile_check(context.terrain, l.edge - 1, l.top, true, LayerA)) << l.name;
@@ -548,9 +548,9 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
 }
 
 TEST_F(StageRoomTest, BossArenaIsFlatAndOpenWithTheTriggerAndTheBossInIt) {
-    // The arena's floor, y 5344, from x 34640 to the end wall 768 px on, with 325 px of air over it.
-    expect_floor(34640, 35407, 5343, onFloor);
-    EXPECT_FALSE(any_solid(34640, 5019, 35407, 5343, false));
+    // The arena's floor, y 5344, from x 34864 to the end wall 768 px on, with 325 px of air over it.
+    expect_floor(34864, 35631, 5343, onFloor);
+    EXPECT_FALSE(any_solid(34864, 5019, 35631, 5343, false));
     const auto trigger = placed(*room, "_123456789_123456789__");
     const auto boss = placed(*room, "i_dont_want_to_talk");
     ASSERT_EQ(trigger.size(), 1u);

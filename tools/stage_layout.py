@@ -296,8 +296,8 @@ def highlands(t, g):
     # the fells: rolling ground of 1:8, 1:4 and 1:2 broken by three clefts down to the room's
     # bottom, each 144 px or more of air: too wide to run over, a jump at a run clears it
     t.features.append(("the fells: 1:8, 1:4 and 1:2 rolls and three clefts", g.c, g.s))
-    g.flat(6).up(4, 2).flat(8).down(4, 2).flat(6)
-    g.gap(9).flat(14)
+    g.flat(6).up(4, 2).flat(8).down(4, 2).flat(12)
+    g.gap(9).flat(22)              # a jump at a run comes down on the level, not on the 1:2 rise
     g.up(2, 3).flat(10).down(2, 3).flat(8)
     g.gap(10).flat(12)
     g.down(8, 2).flat(12).up(8, 2).flat(10)
