@@ -9,11 +9,9 @@ work=$(mktemp -d)
 game="" xvfb=""
 trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_server.bash"
+start_x_server "$work" 1280x720x24
+export SDL_AUDIODRIVER=dummy
 
 # ends_within SECONDS: waits for the game to end; false when it is still running after that.
 ends_within() {

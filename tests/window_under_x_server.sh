@@ -12,13 +12,9 @@ trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 readonly frames=1200        # 20 s at 60 frames a second
 readonly stage_room=2
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n1 "$work/display")"
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_server.bash"
+start_x_server "$work" 1920x1080x24
+export SDL_AUDIODRIVER=dummy
 
 "$exe" --frames "$frames" --save-dir "$work/save" --trace "$work/trace.csv" >"$work/game.log" 2>&1 &
 game=$!
