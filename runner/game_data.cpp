@@ -305,16 +305,21 @@ void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std:
         high = std::max(high, g);
     }
     if (flags & kDiagonal) fail(file, where + " holds a rotated tile; only flips are supported");
-    tl.map.cells.resize(gids.size());
     const auto ref = reference_after(refs, static_cast<std::uint32_t>(low));
-    if (high != 0 && (ref == refs.begin() || (ref != refs.end() && static_cast<std::uint32_t>(high) >= ref->firstgid)))
+    if (high != 0 && (ref == refs.begin() || (ref != refs.end() && static_cast<std::uint32_t>(high) >= ref->firstgid))) {
+        tl.map.cells.resize(gids.size());
         return put_cells_one_by_one(tl, gids, refs, file, where);
+    }
     const int first = high == 0 ? 0 : static_cast<int>(std::prev(ref)->firstgid);
     if (high != 0) tl.tileset = std::prev(ref)->index;
-    for (std::size_t i = 0; i < gids.size(); ++i) {
-        const std::uint32_t gid = gids[i];
+    // The ids copied as they are into the cells' buffer (nothing fills it first: an int may be read
+    // as its unsigned twin), then made tiles where they are.
+    const auto* ids = reinterpret_cast<const TileData*>(gids.data());
+    tl.map.cells.assign(ids, ids + gids.size());
+    for (TileData& cell : tl.map.cells) {
+        const auto gid = static_cast<std::uint32_t>(cell);
         const int g = static_cast<int>(gid & kIdMask);
-        tl.map.cells[i] = make_tile(g == 0 ? 0 : g - first, (gid & kMirror) != 0, (gid & kFlip) != 0);
+        cell = make_tile(g == 0 ? 0 : g - first, (gid & kMirror) != 0, (gid & kFlip) != 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <libdeflate.h>
 #include <string_view>
@@ -110,18 +111,19 @@ std::vector<std::uint32_t> inflated_cells(const std::vector<unsigned char>& pack
                                           const std::string& method) {
     if (cells / (kMostInflation / kBytesPerCell) > packed.size())
         fail("holds " + std::to_string(packed.size()) + " compressed bytes, too few for " + cells_text(cells));
-    std::vector<std::uint32_t> gids(cells);
+    // Inflated into a buffer nothing fills first, then copied into the cells.
+    const auto inflated = std::make_unique_for_overwrite<std::uint32_t[]>(cells);
     const Decompressor z;
     const auto decompress = method == "gzip" ? libdeflate_gzip_decompress_ex : libdeflate_zlib_decompress_ex;
     std::size_t read = 0, made = 0;
     const libdeflate_result result =
-        decompress(z.d, packed.data(), packed.size(), gids.data(), cells * kBytesPerCell, &read, &made);
+        decompress(z.d, packed.data(), packed.size(), inflated.get(), cells * kBytesPerCell, &read, &made);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) fail("inflates to more than " + cells_text(cells));
     if (result != LIBDEFLATE_SUCCESS) fail("has damaged or cut short " + method + " data");
     if (made != cells * kBytesPerCell)
         fail("inflates to " + std::to_string(made) + " bytes, not 4 for each of its " + cells_text(cells));
     if (read != packed.size()) fail("has bytes after its " + method + " data");
-    return from_little_endian(std::move(gids));
+    return from_little_endian(std::vector<std::uint32_t>(inflated.get(), inflated.get() + cells));
 }
 
 std::vector<std::uint32_t> base64_cells(const json& layer, std::size_t cells) {
