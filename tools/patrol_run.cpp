@@ -216,6 +216,7 @@ void play_to_the_stage(PatrolGame& game) {
 }
 
 bool PatrolGame::fallenOut(const Player& p) const {
+    if (p.PosY >= runner_->room_height()) return true;  // out of the map, where nothing is below
     const Stage* stage = static_cast<const Stage*>(runner_->find_first(obj::Stage));
     return stage && floor(p.PosY) > stage->DeathBoundary;
 }

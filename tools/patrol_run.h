@@ -39,7 +39,9 @@ public:
     std::int64_t frame() const { return runner_->frame(); }
     // The player on the stage, or none (another room, no player).
     Player* player() const;
-    // Below the stage's death line: the player's next step kills it before it moves again.
+    // Below the stage's death line, or with its centre at the map's bottom edge or under it: the
+    // player's next step or the one after kills it, and only the sensors' reading of the edge
+    // row can still move it.
     bool fallenOut(const Player& p) const;
     // The player's frame as the watch sees it.
     PlayerSample sample(const Player& p) const;
