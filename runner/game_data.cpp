@@ -323,8 +323,6 @@ void put_cells(TileLayer& tl, const std::vector<std::uint32_t>& gids, const std:
     }
 }
 
-}  // namespace
-
 // Every chunk up to the end chunk lies inside the file. The decoder makes room for a chunk's
 // data by the length its header claims before it reads it: a few bytes claiming a gigabyte would
 // have it ask for that much.
@@ -340,6 +338,8 @@ void check_png_chunks(const std::string& bytes, std::size_t at, const fs::path& 
         at += kChunkFrame + static_cast<std::size_t>(length);
     }
 }
+
+}  // namespace
 
 Surface load_png(const fs::path& file) {
     // The decoder reads other kinds of picture too; the game's pictures are PNGs, and only those
