@@ -7,7 +7,7 @@ patrol="$2/tools/quillmoor_patrol"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for bad in "--bogus" "--runs 0" "--runs ten" "--jobs 0" "--seed -1" "--runs"; do
+for bad in "--bogus" "--runs 0" "--runs ten" "--jobs 0" "--runs 2147483648" "--runs 4294967297" "--jobs 4294967296" "--seed -1" "--runs"; do
   status=0
   # shellcheck disable=SC2086
   "$patrol" $bad --out "$work/out" >"$work/stdout" 2>"$work/err" || status=$?

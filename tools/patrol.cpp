@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -87,8 +88,10 @@ std::optional<qm::patrol::PatrolOptions> parse(int argc, char** argv) {
         }
         if (a == "--runs" || a == "--seed" || a == "--jobs") {
             const auto n = whole_number(v);
-            if (!n || (a != "--seed" && *n == 0)) {
-                std::fprintf(stderr, "%s needs a whole number%s\n", a.c_str(), a == "--seed" ? "" : " above 0");
+            // Runs and jobs are counted in ints: a larger number is refused, not wrapped.
+            const bool count = a != "--seed";
+            if (!n || (count && (*n == 0 || *n > std::numeric_limits<int>::max()))) {
+                std::fprintf(stderr, "%s needs a whole number%s\n", a.c_str(), count ? " from 1 to 2147483647" : "");
                 return std::nullopt;
             }
             if (a == "--runs") o.runs = static_cast<int>(*n);
