@@ -72,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatrolRunInRefused, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatrolRunIn, AMissingReplayIsNamed) {
-    EXPECT_THROW(read_run_in("/nonexistent/replay.txt"), std::runtime_error);
+    try {
+        read_run_in("/nonexistent/replay.txt");
+        FAIL() << "a missing replay was read";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("/nonexistent/replay.txt", 0), 0u) << what;
+    }
 }
 
 RunIn small_run_in() {
