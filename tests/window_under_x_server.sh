@@ -16,16 +16,24 @@ source "$(dirname "$0")/x_server.bash"
 start_x_server "$work" 1920x1080x24
 export SDL_AUDIODRIVER=dummy
 
-"$exe" --frames "$frames" --save-dir "$work/save" --trace "$work/trace.csv" >"$work/game.log" 2>&1 &
-game=$!
-
+# On a loaded machine SDL has been seen to miss a server that has just answered xdpyinfo, and the
+# game then says there is no display: that start, and only that, is tried again.
 found=""
-for _ in $(seq 100); do
-  if info=$(xwininfo -name Quillmoor 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$info"; then
-    found=1; break
-  fi
-  kill -0 "$game" 2>/dev/null || break
-  sleep 0.1
+for _ in 1 2 3; do
+  "$exe" --frames "$frames" --save-dir "$work/save" --trace "$work/trace.csv" >"$work/game.log" 2>&1 &
+  game=$!
+  for _ in $(seq 100); do
+    if info=$(xwininfo -name Quillmoor 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$info"; then
+      found=1; break
+    fi
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$found" ] && break
+  kill -0 "$game" 2>/dev/null && break
+  grep -q 'there is no display to show the window on' "$work/game.log" || break
+  wait "$game" || true
+  sleep 0.5
 done
 if [ -z "$found" ]; then
   echo "no viewable window named Quillmoor"; cat "$work/game.log"; exit 1
