@@ -54,7 +54,7 @@ constexpr WallProbe kWallProbes[4][2] = {
 };
 
 // What a hit does on each floor side: on floors and ceilings the player stops and pushes (facing
-// the wall, standing); on walls it stops where the wall ends.
+// the wall, standing); on walls it leaves the wall where it ends.
 constexpr bool kStopPushes[4] = {/* Floor */ true, /* RightWall */ false, /* Ceiling */ true, /* LeftWall */ false};
 
 SensorResult probe_ahead(const WallProbe& probe, Real px, Real py, Real w, Real drop, Real layer) {
@@ -62,14 +62,17 @@ SensorResult probe_ahead(const WallProbe& probe, Real px, Real py, Real w, Real 
     return probe.vertical ? tile_find_v(x, y, probe.toPositive, layer) : tile_find_h(x, y, probe.toPositive, layer);
 }
 
-// Run along a wall into the floor at its foot or the ceiling at its top, the player stops there as
-// it does against a wall on the floor; kept, the ground speed would gather the slope factor while
-// the player stands still and at last carry it through the floor. At the foot the floor is its
-// ground from now on: let go of the wall there, the upright box would already be ten pixels inside
-// the floor, too deep for a landing.
-void stop_at_wall_end(Player& p, const SensorResult& hit, bool floorBelow) {
-    p.Gsp = 0;
-    if (!floorBelow) return;
+// Run along a wall up into the ceiling at its top, the player stops there as it does against a
+// wall on the floor; kept, the ground speed would gather the slope factor while the player stands
+// still. Run down into the floor at its foot, the floor is its ground from now on and it runs on
+// along it at the speed it came with, as down a curve: held to the wall, its ground speed would
+// gather while it stood still and at last carry it through the floor, and let go, the upright box
+// would already be ten pixels inside the floor, too deep for a landing.
+void leave_wall_at_its_end(Player& p, const SensorResult& hit, bool floorBelow) {
+    if (!floorBelow) {
+        p.Gsp = 0;
+        return;
+    }
     p.CollisionMode[0] = Floor;
     p.Angle = hit.angle;
 }
@@ -101,7 +104,7 @@ void Player::PlayerGroundWallCollision() {
         const Real towardsTheWall = side == Ahead ? 1 : -1;
         if (Facing == towardsTheWall && !Spinning) Pushing = true;
     } else {
-        stop_at_wall_end(*this, hit, probe.vertical && probe.toPositive);
+        leave_wall_at_its_end(*this, hit, probe.vertical && probe.toPositive);
     }
 }
 

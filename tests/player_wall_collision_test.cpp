@@ -62,14 +62,16 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //  The other way along each side, where only the sign of the cut tells the sides apart:
 //  - box right wall going down (Angle 90, Gsp -4, Ysp 4), PosX 92, PosY 100: quadrant 1, Gsp < 0
 //    probes down at (92, 100 + 4 + 10 = 114) in the floor: 112 + 15 - 16 - 114 = -3; RightWall,
-//    Gsp < 0: Ysp += d, 4 - 3 = 1; Gsp 0, no push;
+//    Gsp < 0: Ysp += d, 4 - 3 = 1; it has met the floor at the wall's foot, so Gsp stays -4 (the
+//    floor takes over, below); no push;
 //  - box ceiling the other way (Angle 180, Gsp -4, Xsp 4), PosX 100, PosY 35: quadrant 2, Gsp < 0
 //    probes right at (104 + 10 = 114, 35) in the right wall: 112 + 15 - 16 - 114 = -3; Ceiling,
 //    Gsp < 0: Xsp += d, 4 - 3 = 1; Gsp 0; facing -1 and standing: pushing;
 //  - box left wall at Angle 300 (quadrant 3), PosX 35: Gsp -4 rising (Ysp -4, PosY 28) probes up
 //    at (35, 28 - 4 - 10 = 14) in the ceiling: 14 - (0 + 16) = -2; LeftWall, Gsp < 0: Ysp -= d,
 //    -4 + 2 = -2. Gsp 4 falling (Ysp 4, PosY 100) probes down at (35, 114): -3; LeftWall, Gsp > 0:
-//    Ysp += d, 4 - 3 = 1. Both stop Gsp; neither pushes.
+//    Ysp += d, 4 - 3 = 1. The rise into the ceiling stops Gsp; the fall onto the floor keeps it;
+//    neither pushes.
 //  Under the box ceiling (PosX 60, PosY 28, Xsp and Ysp 3 across, -3 up) the upward probes of
 //    quadrants 1 and 3 meet it where quadrant 0's sideways probe finds nothing; the cut is along
 //    the probe, so Ysp: at 45, Gsp 4, up from (63, 25 - 10 = 15): 15 - 16 = -1, Ysp -3 + 1 = -2,
@@ -81,7 +83,7 @@ class WallStop : public PlayerTerrain, public ::testing::WithParamInterface<Wall
 //    (Xsp -3), quadrant 1 the same from (57, 113). A vertical distance taken off Xsp instead would
 //    leave the whole fall into the floor.
 //  At Angle 270, the top of the skipped band, the same fall is probed only with
-//    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1 and Gsp 0; without it nothing.
+//    WexorWallCollision (270 mod 90 is 0): quadrant 3, Ysp 1, Gsp kept; without it nothing.
 const WallCase kWallCases[] = {
     {"StepAheadAtThreeSixty", &kWalls, Floor, 360, 67, 44, 4, 0, 4, 1, false, true, 2, 0, 0, true},
     {"StepUnseenAtZero", &kWalls, Floor, 0, 67, 44, 4, 0, 4, 1, false, true, 4, 0, 4, false},
@@ -99,15 +101,15 @@ const WallCase kWallCases[] = {
     {"From9141Skipped", &kBox, RightWall, 91.41, 92, 24, 0, -4, 4, 1, false, true, 0, -4, 4, false},
     {"CeilingWithWexor", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, true, -2, 0, 0, true},
     {"CeilingWithoutWexorSkipped", &kBox, Ceiling, 180, 28, 35, -4, 0, 4, 1, false, false, -4, 0, 4, false},
-    {"RightWallGoingDownCutsYspAndStops", &kBox, RightWall, 90, 92, 100, 0, 4, -4, -1, false, true, 0, 1, 0, false},
+    {"RightWallGoingDownCutsYspAndRunsOn", &kBox, RightWall, 90, 92, 100, 0, 4, -4, -1, false, true, 0, 1, -4, false},
     {"CeilingTheOtherWay", &kBox, Ceiling, 180, 100, 35, 4, 0, -4, -1, false, true, 1, 0, 0, true},
     {"LeftWallRisingCutsYspAndStops", &kBox, LeftWall, 300, 35, 28, 0, -4, -4, -1, false, true, 0, -2, 0, false},
-    {"LeftWallFallingCutsYspAndStops", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
+    {"LeftWallFallingCutsYspAndRunsOn", &kBox, LeftWall, 300, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
     {"QuadrantOneAt45ProbesUp", &kBox, Floor, 45, 60, 28, 3, -3, 4, 1, false, true, 3, -2, 0, true},
     {"QuadrantThreeAt315ProbesUp", &kBox, Floor, 315, 60, 28, -3, -3, -4, -1, false, true, -3, -2, 0, true},
     {"QuadrantThreeAt315ProbesDown", &kBox, Floor, 315, 60, 100, 3, 3, 4, 1, false, true, 3, 1, 0, true},
     {"QuadrantOneAt45ProbesDown", &kBox, Floor, 45, 60, 100, -3, 3, -4, -1, false, true, -3, 1, 0, true},
-    {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 0, false},
+    {"LeftWallAt270WithWexor", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, true, 0, 1, 4, false},
     {"LeftWallAt270WithoutWexorSkipped", &kBox, LeftWall, 270, 35, 100, 0, 4, 4, 1, false, false, 0, 4, 4, false},
 };
 
@@ -134,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(GroundWallCollision, WallStop, ::testing::ValuesIn(kWal
 
 class GroundWallCollision : public PlayerTerrain {};
 
-// Run down a wall into the floor at its foot, the player stands on that floor: the side becomes
-// Floor and the angle the floor's (the downward probe's flat 360). Run up into the ceiling, the side
+// Run down a wall into the floor at its foot, the player runs on along that floor: the side becomes
+// Floor and the angle the floor's (the downward probe's flat 360), the ground speed as it was. Run up into the ceiling, the side
 // stays. The cases of the table above: the right wall going down and the left wall falling meet the
 // box floor; the two rising ones meet its ceiling.
 TEST_F(GroundWallCollision, AtTheFootOfAWallTheFloorTakesOver) {
@@ -221,6 +223,24 @@ TEST_P(WallEnd, StopsThereAndStandsOnTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GroundWallCollision, WallEnd, ::testing::ValuesIn(kWallRuns), testing::CaseName());
+
+// Down the box's left wall at Gsp 6 (the slope factor at 270 adds 0.125 a frame, friction takes
+// 0.046875 off while no key is held): the frame the floor takes over, the runner goes on along it
+// at the speed it came down with, 6 or more, not stopped dead at the foot as against a wall.
+TEST_F(GroundWallCollision, RunningDownAWallRunsOnAlongTheFloorAtItsFoot) {
+    build(kBox);
+    TestPlayer& p = player();
+    playerAt(35, 60, 270, true);
+    p.CollisionMode = {Real(LeftWall), 0};
+    p.Gsp = 6;
+    p.step = [&p] { p.Player::beginStep(); };
+    int frame = 1;
+    for (; frame <= 20 && p.CollisionMode[0] != Floor; ++frame) runner->event_perform(p, EventType::BeginStep);
+    p.step = nullptr;
+    ASSERT_EQ(p.CollisionMode[0], Floor) << "never reached the floor";
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_GE(p.Gsp, 6) << "frame " << frame;
+}
 
 TEST_F(GroundWallCollision, PushingIsNeverCleared) {
     build(kWalls);
