@@ -152,14 +152,16 @@ TEST_F(StageRoomTest, LoopIsClosedSaveForTheWayIn) {
     // Just inside the circle is free all round. Just outside it (angles counter-clockwise from the
     // right point, 270 the bottom): FullSolid from the bottom right over the top and round the
     // left point, where rock backs the upper left quarter down to y 5583; the lower left quarter
-    // open (the way in, and out down the shaft); the TopSolid bridge at the bottom.
+    // open (the way in, and out down the shaft); the TopSolid bridge at the bottom, rock from the
+    // bottom point on, under the lower right quarter's thin low end (a jump up from the tunnel
+    // bumps it instead of passing its head through that end and standing in it).
     constexpr double cx = 2528, cy = 5536;
     struct Arc {
         int from, to;
         bool solid, full;
     };
-    const Arc arcs[] = {{0, 198, true, true}, {201, 250, false, false}, {255, 285, true, false},
-                        {300, 357, true, true}};
+    const Arc arcs[] = {{0, 198, true, true}, {201, 250, false, false}, {255, 267, true, false},
+                        {270, 357, true, true}};
     for (const Arc& arc : arcs) {
         for (int deg = arc.from; deg <= arc.to; deg += 3) {
             const double t = deg * std::numbers::pi / 180;
@@ -484,8 +486,7 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
     };
     const Ledge ledges[] = {
         {"terrace 1", 21936, 5120, 5184, 4},  {"terrace 2", 22352, 5184, 5280, 6},
-        {"terrace 3", 22864, 5280, 5408, 8},  {"the 64 px tor", 23952, 5344, 5408, 4},
-        {"the 96 px tor", 24336, 5312, 5408, 6}, {"the 128 px tor", 24816, 5280, 5408, 8},
+        {"terrace 3", 22864, 5280, 5408, 8},  {"the tors' last knoll", 24848, 5344, 5408, 4},
         {"the mesa's shoulder", 33232, 5216, 5344, 8},
     };
     for (const Ledge& l : ledges) {
@@ -500,24 +501,29 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
     }
 }
 
-// The tors' near sides rise at 1:1 (45 degrees): a runner at 6 px a frame loses 0.125 sin 45 -
-// 0.046875 = 0.04 px a frame each frame up one, 1.2 over the 128 px knoll's 30 frames, and the
-// slope lets go of a player only from 46.41 degrees on: it runs over every knoll at any speed it
-// comes with (10 px a frame from the terraces), where an upright foot would stop it dead.
-TEST_F(StageRoomTest, TheTorsNearSidesAreSlopesToRunUp) {
-    struct Side {
-        int left, tiles, top;
-    };
+// The terraces send a runner into the tors at 10 px a frame. A jump leaves a slope at the ground
+// speed along it plus 6.5 across it: up 1:1 that is 10 sin 45 + 6.5 cos 45 = 11.7 px a frame
+// upward, more than the 10.5 that kill when it lands back at the height it left. Up 1:4 (14.04
+// degrees) it is 10 x 0.243 + 6.5 x 0.970 = 8.73, which climbs 8.73^2 / (2 x 0.21875) = 174 px; a
+// knoll's top 64 px over the level makes the longest fall 238 px, short of the 10.5^2 / 0.4375 =
+// 252 px that kill. So over the tors (x 23440 .. 25135) no rising face is steeper than 1:4 and no
+// surface stands more than 64 px over the level (y 5408); the flat between them is the level.
+TEST_F(StageRoomTest, TheTorsAreLowKnollsOnGentleSides) {
     SensorContext c = context;
-    for (const Side& side : {Side{23440, 2, 5376}, Side{23632, 2, 5408}, Side{23824, 4, 5344}, Side{24176, 6, 5312},
-                             Side{24592, 8, 5280}}) {
-        for (int x = side.left; x < side.left + 16 * side.tiles; ++x) {
-            int y = side.top - 16;
-            while (!tile_check(context.terrain, x, y, false, LayerA)) ++y;
-            ASSERT_EQ(y, side.top + 16 * side.tiles - 1 - (x - side.left)) << "x " << x;
-            EXPECT_DOUBLE_EQ(tile_find_v(c, x, y - 1, true, LayerA).angle.value(), 45) << "x " << x;
+    const double steepestRise = std::atan(0.25) * 180 / std::numbers::pi;
+    double highest = 5408;
+    for (int x = 23440; x < 25136; ++x) {
+        int y = 5408 - 96;
+        while (!tile_check(context.terrain, x, y, false, LayerA)) ++y;
+        highest = std::min<double>(highest, y);
+        ASSERT_LE(y, 5408) << "x " << x << ": a dip below the level";
+        const double angle = tile_find_v(c, x, y - 1, true, LayerA).angle.value();
+        if (angle > 0 && angle < 90) {
+            EXPECT_LE(angle, steepestRise + 0.05) << "x " << x;
         }
     }
+    EXPECT_GE(highest, 5408 - 64);
+    EXPECT_LT(highest, 5408 - 48) << "the highest knoll";
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {

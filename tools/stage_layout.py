@@ -188,7 +188,11 @@ def loop(t, g, backed=False):
     t.family("arc concave 128 left", xw, tunnel - 1)         # down the wall into the tunnel
     t.fill(xw, xw + 60, tunnel)                              # the tunnel floor, and on
     cx = xw + 6                    # the loop's centre column boundary
-    t.fill(xw + 3, cx + 8, yb, yb + 1, kind=TOP_SOLID)       # the bridge, clear of the way down
+    t.fill(xw + 3, cx, yb, yb + 1, kind=TOP_SOLID)           # the bridge, clear of the way down
+    # under the lower right quarter the bridge is rock: the quarter's low end is a sliver a few
+    # pixels thin, which a jump up from the tunnel through TopSolid would pass its head through
+    # and then stand in
+    t.fill(cx, cx + 8, yb, yb + 1)
     t.family("arc concave 96 right", cx, yb - 1)             # lower right quarter
     t.family("arc concave 96 right", cx, yb - 7, flip=True)   # upper right quarter
     t.family("arc concave 96 left", xw, yb - 7, flip=True)    # upper left quarter
@@ -276,18 +280,18 @@ def highlands(t, g):
     rounded_drop(g, 6).flat(26)
     rounded_drop(g, 8).flat(28)
 
-    # the tors: knolls of 32 to 128 px, each climbed at a run up its 1:1 near side and left down its
-    # rounded far side; the first comes down into a bowl and out up a 1:1 again. The terraces send
-    # a runner in at 10 px a frame: a knoll's upright foot would stop it dead, and a jump over one
-    # would have to be timed to how fast it came; a slope takes it over at any speed
-    t.features.append(("the tors: knolls of 32, 64, 96 and 128 px", g.c, g.s))
-    g.up(1, 2).flat(4).fall("arc convex 32 left", 2).fall(FOOT, 2)
-    g.flat(2).up(1, 2).flat(10)
-    for n in (4, 6):
-        g.up(1, n).flat(4)
-        rounded_drop(g, n).flat(10)
-    g.up(1, 8).flat(6)
-    rounded_drop(g, 8).flat(12)
+    # the tors: knolls of 32, 48 and 64 px on 1:4 sides, the last with a rounded far side. The
+    # terraces send a runner in at 10 px a frame. A jump up a steeper side at that speed flies so
+    # high that its fall kills: up 1:1 it leaves at 11.7 px a frame, as fast as it would land back
+    # at the same height, up 1:2 at 10.3; an upright foot would stop the runner dead. Up 1:4 it
+    # leaves at 8.7 px a frame and climbs 175 px, and from the highest knoll's top to the level
+    # is 64 px more: the fall stays short of the 252 px that kill. A slow player climbs 1:4 from a
+    # stand, so no bowl between them holds it
+    t.features.append(("the tors: knolls of 32, 48 and 64 px on 1:4 sides", g.c, g.s))
+    g.up(4, 2).flat(4).down(4, 2).flat(8)
+    g.up(4, 3).flat(4).down(4, 3).flat(10)
+    g.up(4, 4).flat(6)
+    rounded_drop(g, 4).flat(14)
 
     # the long valley: down and up at 1:16, the fastest running on the stage
     t.features.append(("the long valley: 1:16 down and up", g.c, g.s))
