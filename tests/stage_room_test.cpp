@@ -544,6 +544,19 @@ TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {
             if (b != a && b->y == a->y && b->x > a->x) nearest = std::min(nearest, b->x.value() - a->x.value());
         EXPECT_TRUE(nearest == 16 || nearest >= 96) << a->x.value() << ", " << a->y.value() << ": next " << nearest;
     }
+    // No solid block touches another side by side. A block stops the player at its sides only:
+    // come down on its top, the player is pushed out of the half its centre is in, 16 px and
+    // more, and beside that half stood the next block, which pushes it on out of its own far side,
+    // 36 px in one frame through a pair. The overrides that make a block a picture only: 0, 4, 9
+    // to 14; a block with none, or with another, is solid.
+    const auto solid = [](const PlacedInstance* b) {
+        const int code = b->creationCode;
+        return !(code == 0 || code == 4 || (code >= 9 && code <= 14));
+    };
+    for (const PlacedInstance* a : blocks)
+        for (const PlacedInstance* b : blocks)
+            EXPECT_FALSE(solid(a) && solid(b) && b->y == a->y && b->x == a->x + 16)
+                << "solid blocks side by side at " << a->x.value() << " and " << b->x.value() << ", y " << a->y.value();
     // Every block stands on the ground or on another block: its bottom (y + 31) over a solid row.
     for (const PlacedInstance* b : blocks) {
         const bool onGround = tile_check(context.terrain, b->x.value(), b->y.value() + 32, false, LayerA);

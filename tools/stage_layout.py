@@ -401,10 +401,12 @@ def build(catalog):
     t.marks += [("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 32, 14),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 96, 5),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 160, 6)]
-    # a low Bright block pair to jump clear over (a block has no top to stand on), then its edge
-    t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 10) * 16 + 8, high * 16 - 32, 2),
-                ("yeah_speaking_of_how_far_is_it", (gate + 11) * 16 + 8, high * 16 - 32, 3),
-                ("yeah_speaking_of_how_far_is_it", (gate + 12) * 16 + 8, high * 16 - 32, 1)]
+    # low blocks to jump clear over, two Bright ones and an edge, 96 px apart: a block has no top
+    # to stand on, and a player come down on solid blocks side by side is pushed out of one into
+    # the next and on through them all in one frame
+    t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 8) * 16 + 8, high * 16 - 32, 2),
+                ("yeah_speaking_of_how_far_is_it", (gate + 14) * 16 + 8, high * 16 - 32, 3),
+                ("yeah_speaking_of_how_far_is_it", (gate + 20) * 16 + 8, high * 16 - 32, 1)]
     # a crag and a spire: the steep slopes taken uphill, 2:1 up and down, 3:1 up, 4:1 down
     t.features.append(("high road crag and spire: 2:1, 3:1 and 4:1 up and down", hi.c + 2, high))
     hi.flat(2).steep_up(2).flat(1).steep_down(2).flat(2).steep_up(3).steep_up(1).flat(1).steep_down(4)
@@ -414,9 +416,10 @@ def build(catalog):
     low.up(8, 1).up(4, 1).up(3, 2).up(2, 2).up(1, 4).flat(4).up(1, 2)
     g.c, g.s = low.c, low.s
 
-    # wall blocks on the road: a jumpable edge, a wall too tall to jump with a way through its
-    # dark foot, edges and Normal blocks that are only pictures, and solid pairs to jump clear over
-    # (a block has no top: nothing here asks the player to stand on one)
+    # wall blocks on the road: a jumpable edge, two walls too tall to jump with a way through
+    # their dark feet, edges and Normal blocks that are only pictures, and solid blocks to jump
+    # clear over (a block has no top: nothing here asks the player to stand on one). No solid
+    # block stands beside another: pushed out of one, the player would be pushed into the next
     g.flat(6)
     blocks = g.c
     t.features.append(("wall blocks on the road", blocks, g.s))
@@ -425,12 +428,12 @@ def build(catalog):
     def block(col, level, code=None):
         t.marks.append(("yeah_speaking_of_how_far_is_it", col * 16 + 8, road - 32 - 64 * level, code))
     block(blocks + 2, 0)                                   # an edge to jump, no override
-    block(blocks + 12, 0, 13); block(blocks + 12, 1, 7); block(blocks + 12, 2, 8)
-    block(blocks + 13, 0, 4); block(blocks + 13, 1, 15); block(blocks + 13, 2, 16)
+    block(blocks + 10, 0, 13); block(blocks + 10, 1, 7); block(blocks + 10, 2, 8)
+    block(blocks + 16, 0, 4); block(blocks + 16, 1, 15); block(blocks + 16, 2, 16)
     block(blocks + 22, 0, 0); block(blocks + 23, 0, 9)    # edges that are only a picture
     block(blocks + 30, 0, 10); block(blocks + 31, 0, 11); block(blocks + 32, 0, 12)  # Normal ghosts
-    block(blocks + 40, 0, 17); block(blocks + 41, 0, 18)  # a solid pair to jump over
-    block(blocks + 48, 0)                                  # and a last edge
+    block(blocks + 38, 0, 17); block(blocks + 44, 0, 18)  # solid blocks to jump over
+    block(blocks + 50, 0)                                  # and a last edge
     g.flat(56)
 
     # the heights: a top road on a slab over the middle road, split by TopSolid steps; the middle
