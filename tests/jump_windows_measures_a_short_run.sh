@@ -76,4 +76,12 @@ if python3 "$here/tools/jump_windows.py" "$2" "$work/broken.txt" --jobs 4 >"$wor
   echo "a replay whose first jump fails was measured"; exit 1
 fi
 grep -q "the committed run fails" "$work/err.txt" || { echo "no word of the failing jump:"; cat "$work/err.txt"; exit 1; }
+# --jump 2 measures the second jump alone, to the same window; a jump the run-in lacks is refused.
+python3 "$here/tools/jump_windows.py" "$2" "$work/short.txt" --jobs 4 --jump 2 >"$work/second.txt"
+[ "$(grep -c '^jump ' "$work/second.txt")" = 1 ] && grep -qxF "$(grep '^jump  *2 ' "$work/windows.txt")" "$work/second.txt" ||
+  { echo "--jump 2 did not measure the second jump alone as the whole run does:"; cat "$work/second.txt"; exit 1; }
+if python3 "$here/tools/jump_windows.py" "$2" "$work/short.txt" --jobs 4 --jump 3 >"$work/out.txt" 2>"$work/err.txt"; then
+  echo "a jump the run-in lacks was measured"; exit 1
+fi
+grep -q "no jump 3: the run-in has jumps 1 to 2" "$work/err.txt" || { echo "no word of the missing jump:"; cat "$work/err.txt"; exit 1; }
 echo "the windows hold at their edges; the narrowest is $narrowest frames"

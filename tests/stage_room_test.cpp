@@ -427,7 +427,7 @@ TEST_F(StageRoomTest, TheHighlandsCrossingsTakeAJumpEachSpan) {
         std::vector<std::pair<int, int>> air, planks;  // x ranges, edges included
     };
     const Crossing crossings[] = {
-        {"the gorge", 5120, {{21040, 21167}, {21232, 21327}, {21392, 21487}, {21552, 21679}},
+        {"the gorge", 5120, {{21040, 21167}, {21232, 21327}, {21392, 21487}, {21552, 21647}},
          {{21168, 21231}, {21488, 21551}}},
         {"the fells' first cleft", 5408, {{27632, 27775}}, {}},
         {"the fells' second cleft", 5408, {{28608, 28767}}, {}},

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures over how many press frames each jump of a replay's run-in works.
 
-    python3 tools/jump_windows.py BUILD_DIR REPLAY [--jobs N]
+    python3 tools/jump_windows.py BUILD_DIR REPLAY [--jobs N] [--jump K ...]
 
 BUILD_DIR holds the built game (BUILD_DIR/quillmoor, BUILD_DIR/data); REPLAY is a headless input
 script such as tests/replays/full-run.txt. Its jumps are its lines that press A before its line
@@ -10,7 +10,8 @@ script such as tests/replays/full-run.txt. Its jumps are its lines that press A 
 
 (all of them when it has no such line). Each jump is moved a frame at a time, its press and its
 release together, with every other line as it is, and the frames it still works on next to the
-committed one make its window. The tool prints each jump's window and the narrowest.
+committed one make its window. The tool prints each jump's window and the narrowest; --jump K
+(1 the first) measures only the jumps named.
 
 A moved jump works when the player gets on to where the committed run takes its next jump from:
 the committed run stands on the ground at (X, Y) the frame before the next jump's press (the
@@ -168,10 +169,15 @@ class Windows:
         self.runs += len(futures)
         return {key: future.result() for key, future in futures.items()}
 
-    def measure(self, events, jumps, goals):
-        """Each jump's window: (first, last) frames moved that still work, and why each edge."""
+    def measure(self, events, jumps, goals, only=None):
+        """Each jump's window: (first, last) frames moved that still work, and why each edge; with
+        `only`, a set of jump numbers, the others are left unmeasured (0, 0, None, None)."""
         lows, highs = [0] * len(jumps), [0] * len(jumps)
         why_low, why_high = [None] * len(jumps), [None] * len(jumps)
+        skipped = [only is not None and j.number not in only for j in jumps]
+        for n in range(len(jumps)):
+            if skipped[n]:
+                why_low[n] = why_high[n] = "not measured"
         while True:
             tries = []
             for n, j in enumerate(jumps):
@@ -185,7 +191,7 @@ class Windows:
                     if j.ceiling is not None and j.release + highs[n] + 1 > j.ceiling:
                         why_high[n] = "the line after"
             if not tries:
-                return [(lows[n], highs[n], why_low[n], why_high[n]) for n in range(len(jumps))]
+                return [None if skipped[n] else (lows[n], highs[n], why_low[n], why_high[n]) for n in range(len(jumps))]
             results = self.works(events, jumps, goals, tries)
             for n in range(len(jumps)):
                 for step, edges, whys in ((-1, lows, why_low), (1, highs, why_high)):
@@ -208,9 +214,12 @@ def main(argv=None):
     parser.add_argument("build_dir", type=Path, metavar="BUILD_DIR", help="the build: BUILD_DIR/quillmoor, BUILD_DIR/data")
     parser.add_argument("replay", type=Path, metavar="REPLAY", help="the input script whose jumps to measure")
     parser.add_argument("--jobs", type=int, default=default_jobs(), help="runs of the game at a time (the cores less one)")
+    parser.add_argument("--jump", type=int, action="append", metavar="K",
+                        help="measure only jump K (1 the first); may be given again")
     args = parser.parse_args(argv)
     if args.jobs < 1:
         parser.error("--jobs needs a whole number from 1 on")
+    only = set(args.jump) if args.jump else None
     say = lambda text: print(text, flush=True)
     try:
         game = Game(args.build_dir)
@@ -219,17 +228,22 @@ def main(argv=None):
         jumps = jumps_of(events)
         if not jumps:
             raise ReplayError("no jump before the arena")
+        if only and not only <= {j.number for j in jumps}:
+            raise ReplayError(f"no jump {min(only - {j.number for j in jumps})}: the run-in has jumps 1 to {len(jumps)}")
         windows = Windows(game, args.jobs, say)
         try:
             goals = windows.goals(replay, events, jumps)
-            measured = windows.measure(events, jumps, goals)
+            measured = windows.measure(events, jumps, goals, only)
         finally:
             windows.close()
     except ReplayError as e:
         print(f"jump_windows: {args.replay}: {e}", file=sys.stderr)
         return 1
     narrowest = None
-    for j, (low, high, why_low, why_high) in zip(jumps, measured):
+    for j, window in zip(jumps, measured):
+        if window is None:
+            continue
+        low, high, why_low, why_high = window
         width = high - low + 1
         say(f"jump {j.number:2} pressed at {j.press}, held {j.release - j.press}: works pressed at "
             f"{j.press + low}-{j.press + high}, {width} frame{'s' if width != 1 else ''} ({low:+d} to {high:+d}); "

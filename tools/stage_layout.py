@@ -270,8 +270,8 @@ def highlands(t, g):
 
     # the gorge: down to the room's bottom, crossed on planks and a sinking platform
     t.features.append(("the gorge: planks and a sinking platform over a gap to the room's bottom", g.c, g.s))
-    crossing(t, g, ((8, 4), (6, 4), (6, 4), (8, 0)), sinking=(1,))
-    g.flat(16)
+    crossing(t, g, ((8, 4), (6, 4), (6, 4), (6, 0)), sinking=(1,))
+    g.flat(18)
 
     # the terraces: rounded ledges down, 64, 96 and 128 px, each onto a tread long enough to
     # land a jump off the one above
