@@ -257,12 +257,12 @@ TEST_F(StageRoomTest, AShelfInTheLoopCatchesAJumpFromItsUpperLeftQuarter) {
 }
 
 TEST_F(StageRoomTest, TheMoorsSteepDropsCurveIntoTheirFeet) {
-    // The 4:1, 3:1 and 2:1 faces (x 4112, 4368, 4512) end in a concave 32 px curve into a dip two
+    // The 4:1, 3:1 and 2:1 faces (x 4208, 4432, 4576) end in a concave 32 px curve into a dip two
     // tiles deep, a 1:1 back up to the moor's floor (y 5760): going back left the floor tilts
     // gradually from flat to the face, so no floor reading turns by 45 degrees or more between
     // neighbouring pixels and the player never stands flat against a wall at its foot.
     SensorContext c = context;
-    for (const int face : {4112, 4368, 4512}) {
+    for (const int face : {4208, 4432, 4576}) {
         double last = 360;  // the dip's floor
         for (int x = face + 47; x >= face + 16; --x) {
             const SensorResult r = tile_find_v(c, x, 5760, true, LayerA);
@@ -486,7 +486,7 @@ TEST_F(StageRoomTest, RoundedLedgesComeDownNoDeeperThanTheirTreads) {
     };
     const Ledge ledges[] = {
         {"terrace 1", 21936, 5120, 5184, 4},  {"terrace 2", 22352, 5184, 5280, 6},
-        {"terrace 3", 22864, 5280, 5408, 8},  {"the tors' last knoll", 24848, 5344, 5408, 4},
+        {"terrace 3", 22864, 5280, 5408, 8},  {"the tors' first knoll", 23792, 5344, 5408, 4},
         {"the mesa's shoulder", 33232, 5216, 5344, 8},
     };
     for (const Ledge& l : ledges) {
@@ -524,6 +524,36 @@ TEST_F(StageRoomTest, TheTorsAreLowKnollsOnGentleSides) {
     }
     EXPECT_GE(highest, 5408 - 64);
     EXPECT_LT(highest, 5408 - 48) << "the highest knoll";
+}
+
+// A jump on the frame a runner tops a rise keeps the rise's upward speed, Gsp sin(rise), under
+// the jump's 6.5, and its fall kills at 10.5 px a frame: off a 1:1 at 5.5 px a frame it leaves at
+// 3.9 + 6.5 = 10.4 px a frame, climbs 10.4^2 / 0.4375 = 248 px and comes down in the moor's dips,
+// 96 px under the crest; off a 1:2 at the 10.5 px a frame the second loop gives, 4.7 + 6.5 = 11.2,
+// faster than a fall may land at the height it left. Off a 1:4 the same runs climb 140 and 187 px.
+// So where the route tops a rise fast with lower ground ahead, the rise is 1:4 or gentler: the way
+// up to the moor's 4:1 drop (x 3888 .. 4143) and the ridge's two humps (x 11296 .. 11359 and
+// 11728 .. 11791).
+TEST_F(StageRoomTest, RisesToppedFastAreGentle) {
+    struct Rise {
+        const char* name;
+        int left, right, top;  // top: a row above the whole rise
+    };
+    SensorContext c = context;
+    const double steepest = std::atan(0.25) * 180 / std::numbers::pi;
+    for (const Rise& r : {Rise{"the moor's way up", 3888, 4143, 5680}, Rise{"the ridge's first hump", 11296, 11359, 5700},
+                          Rise{"the ridge's second hump", 11728, 11791, 5680}}) {
+        int last = 1 << 20;
+        for (int x = r.left; x <= r.right; ++x) {
+            int y = r.top;
+            while (!tile_check(context.terrain, x, y, false, LayerA)) ++y;
+            ASSERT_GT(y, r.top) << r.name << " at x " << x << ": the top row is solid";
+            EXPECT_LE(y, last) << r.name << " at x " << x << ": not a rise";
+            last = y;
+            const double angle = tile_find_v(c, x, y - 1, true, LayerA).angle.value();
+            EXPECT_TRUE(angle == 360 || (angle > 0 && angle <= steepest + 0.05)) << r.name << " at x " << x << ": " << angle;
+        }
+    }
 }
 
 TEST_F(StageRoomTest, WallBlocksCarryEveryOverrideOnceAndLeaveNoSlits) {

@@ -280,18 +280,19 @@ def highlands(t, g):
     rounded_drop(g, 6).flat(26)
     rounded_drop(g, 8).flat(28)
 
-    # the tors: knolls of 32, 48 and 64 px on 1:4 sides, the last with a rounded far side. The
+    # the tors: knolls of 64, 48 and 32 px on 1:4 sides, the first with a rounded far side. The
     # terraces send a runner in at 10 px a frame. A jump up a steeper side at that speed flies so
     # high that its fall kills: up 1:1 it leaves at 11.7 px a frame, as fast as it would land back
     # at the same height, up 1:2 at 10.3; an upright foot would stop the runner dead. Up 1:4 it
     # leaves at 8.7 px a frame and climbs 175 px, and from the highest knoll's top to the level
-    # is 64 px more: the fall stays short of the 252 px that kill. A slow player climbs 1:4 from a
+    # is 64 px more: the fall stays short of the 252 px that kill; the lowest knoll comes last, as
+    # a jump off it comes down in the long valley, which is lower. A slow player climbs 1:4 from a
     # stand, so no bowl between them holds it
-    t.features.append(("the tors: knolls of 32, 48 and 64 px on 1:4 sides", g.c, g.s))
-    g.up(4, 2).flat(4).down(4, 2).flat(8)
-    g.up(4, 3).flat(4).down(4, 3).flat(10)
+    t.features.append(("the tors: knolls of 64, 48 and 32 px on 1:4 sides", g.c, g.s))
     g.up(4, 4).flat(6)
-    rounded_drop(g, 4).flat(14)
+    rounded_drop(g, 4).flat(10)
+    g.up(4, 3).flat(4).down(4, 3).flat(10)
+    g.up(4, 2).flat(4).down(4, 2).flat(12)
 
     # the long valley: down and up at 1:16, the fastest running on the stage
     t.features.append(("the long valley: 1:16 down and up", g.c, g.s))
@@ -363,13 +364,16 @@ def build(catalog):
     # the moor: the gentlest slope, 1:3, and the steep 4:1, 3:1 and 2:1 taken downhill
     g.flat(4)
     t.features.append(("moor: 1:16, 1:3 and the steep 4:1, 3:1, 2:1 slopes", g.c, base))
-    g.up(16, 1).flat(4).down(3, 1).flat(6)
+    g.up(16, 1).flat(2).down(3, 1).flat(2)
     # each steep drop ends in a dip: a concave 32 px curve down from its foot, a 1:1 back up; from
     # the dip's floor the ground turns to the drop's face gradually, so a player going back up
-    # it is never caught in the corner at its foot
-    g.up(1, 4).flat(4).steep_down(4).fall(FOOT, 2).up(1, 2).flat(2)
+    # it is never caught in the corner at its foot. The way up to the 4:1 drop is a 1:4: a jump
+    # on the frame a runner tops a rise keeps the rise's upward speed under the jump's, and off
+    # a 1:1 at 5.5 px a frame it would climb 248 px and come down in the dips beyond, 96 px under
+    # its crest, too fast to live; off a 1:4 it climbs 140 px
+    g.up(4, 4).flat(4).steep_down(4).fall(FOOT, 2).up(1, 2)
     g.up(2, 3).flat(3).steep_down(3).fall(FOOT, 2).up(1, 2)
-    g.up(1, 2).flat(2).steep_down(2).fall(FOOT, 2).up(1, 2).flat(6)
+    g.up(1, 2).flat(2).steep_down(2).fall(FOOT, 2).up(1, 2).flat(2)
 
     # the fork: TopSolid steps up to the high road, the low road runs on under it
     high = base - 12               # the high road's surface, 192 px over the low road
@@ -479,9 +483,11 @@ def build(catalog):
     # the ridge: a long rise at 1:16 over humps, then down at 1:4
     t.features.append(("the ridge: 1:16 up over humps, 1:4 down", g.c, g.s))
     # the humps fall away at 1:1: a rounded edge ends in a wall, and a runner coming off it as fast
-    # as the ridge lets him is caught in the corner at its foot
-    g.up(16, 1).flat(2).up(2, 1).flat(3).down(1, 2).up(16, 1).flat(2)
-    g.up(2, 1).flat(3).down(1, 2).up(16, 2).flat(6)
+    # as the ridge lets him is caught in the corner at its foot. They rise at 1:4: a jump on the
+    # frame a runner tops one keeps the rise's upward speed, and at the 10.5 px a frame the loop
+    # gives, off a 1:2 that would take it 289 px up and kill it on the way down
+    g.up(16, 1).flat(2).up(4, 1).flat(3).down(1, 2).up(16, 1).flat(2)
+    g.up(4, 1).flat(3).down(1, 2).up(16, 2).flat(2)
     g.down(4, 4).flat(20)          # level ground to jump the first hole from at speed
     # the marsh: bog holes down to the room's bottom between tussocks that step up a tile each;
     # 144 px and more of air is too wide to run over even at the 11 px a frame the ridge's descent
