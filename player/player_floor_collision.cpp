@@ -90,20 +90,40 @@ void floor_mode_by_tile_grip(Player& p) {
     p.CollisionMode[0] = next;
 }
 
-// Both feet, in the player's own turned frame the left one first (it wins a tie), looking towards
-// the floor side; the speed across the floor decides how far the floor may drop away.
-FloorContact sense_floor(const Player& p, int mode) {
+// The two feet, in the player's own turned frame the left one first, and the way they look
+// towards the floor side.
+struct Feet {
+    Real x1, y1, x2, y2;
+    bool vertical, toPositive;
+};
+
+Feet feet_of(const Player& p, int mode) {
     const Real RX = p.RadiusX, RY = p.RadiusY;
     switch (mode) {
-        case RightWall:
-            return {tile_find_2h(p.PosX + RY, p.PosY + RX, p.PosX + RY, p.PosY - RX, true, p.Angle, p.Layer), p.Ysp};
-        case Ceiling:
-            return {tile_find_2v(p.PosX + RX, p.PosY - RY, p.PosX - RX, p.PosY - RY, false, p.Angle, p.Layer), p.Xsp};
-        case LeftWall:
-            return {tile_find_2h(p.PosX - RY, p.PosY - RX, p.PosX - RY, p.PosY + RX, false, p.Angle, p.Layer), p.Ysp};
-        default:
-            return {tile_find_2v(p.PosX - RX, p.PosY + RY, p.PosX + RX, p.PosY + RY, true, p.Angle, p.Layer), p.Xsp};
+        case RightWall: return {p.PosX + RY, p.PosY + RX, p.PosX + RY, p.PosY - RX, false, true};
+        case Ceiling: return {p.PosX + RX, p.PosY - RY, p.PosX - RX, p.PosY - RY, true, false};
+        case LeftWall: return {p.PosX - RY, p.PosY - RX, p.PosX - RY, p.PosY + RX, false, false};
+        default: return {p.PosX - RX, p.PosY + RY, p.PosX + RX, p.PosY + RY, true, true};
     }
+}
+
+// The nearer surface the feet found (the left foot's on a tie). When it lies too deep inside the
+// ground to be taken and the other foot found one that can be, that one is the floor: running up
+// a tight curve into a steep face, the foot over the face reads it far inside while the other
+// stands on the curve, and taking neither the player would keep the curve's last angle and run on
+// into the rock. The speed across the floor decides how far the floor may drop away.
+FloorContact sense_floor(const Player& p, int mode) {
+    const Feet f = feet_of(p, mode);
+    const auto find = [&](Real x1, Real y1, Real x2, Real y2) {
+        return f.vertical ? tile_find_2v(x1, y1, x2, y2, f.toPositive, p.Angle, p.Layer)
+                          : tile_find_2h(x1, y1, x2, y2, f.toPositive, p.Angle, p.Layer);
+    };
+    const Real speed = mode == RightWall || mode == LeftWall ? p.Ysp : p.Xsp;
+    const SensorResult both = find(f.x1, f.y1, f.x2, f.y2);
+    if (both.distance >= kSnapDepth) return {both, speed};
+    for (const SensorResult& one : {find(f.x1, f.y1, f.x1, f.y1), find(f.x2, f.y2, f.x2, f.y2)})
+        if (one.distance >= kSnapDepth) return {one, speed};
+    return {both, speed};
 }
 
 }  // namespace

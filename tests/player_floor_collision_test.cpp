@@ -212,6 +212,26 @@ TEST_F(GroundFloorCollision, TieTakesTheLeftFoot) {
     EXPECT_EQ(q.Angle, 360);
 }
 
+// One foot over a steep face reads it far inside the ground, the other stands on the floor: the
+// floor under the other foot is taken. Column 0 is rock from row 1 down (its top y 16), the floor
+// row 4 (y 64 ..). At PosX 24, PosY 42 the left foot (x 15, y 61) is inside column 0: it looks up
+// through rows 3 and 2, both full, and reports -29, deeper than the 14 px a surface may lie inside
+// and be taken; the right foot (x 33) reads 64 + 15 - 16 - 61 = 2 to the floor, flat (360). Taking
+// neither, the player would stay at 42 with the angle it had (a 315 slope here, the curve it came
+// up), and run on into the face.
+TEST_F(GroundFloorCollision, AFootDeepInAFaceLeavesTheFloorToTheOther) {
+    build({"....", "#...", "#...", "#...", "####"});
+    Player& p = player();
+    p.Grounded = true;
+    p.PosX = 24;
+    p.PosY = 42;
+    p.Angle = 315;
+    run(&Player::PlayerGroundFloorCollision);
+    EXPECT_TRUE(p.Grounded);
+    EXPECT_EQ(p.PosY.value(), 44);
+    EXPECT_EQ(p.Angle.value(), 360);
+}
+
 // The angle bands that choose the floor side without tile grip, literal bounds included.
 struct BandCase : testing::NamedCase {
     double angle;
