@@ -421,9 +421,12 @@ def build(catalog):
     g.c, g.s = low.c, low.s
 
     # wall blocks on the road: a jumpable edge, two walls too tall to jump with a way through
-    # their dark feet, edges and Normal blocks that are only pictures, and solid blocks to jump
-    # clear over (a block has no top: nothing here asks the player to stand on one). No solid
-    # block stands beside another: pushed out of one, the player would be pushed into the next
+    # their dark feet, edges and Normal blocks that are only pictures, the first of these the foot
+    # of a third such wall, and a last edge to jump (a block has no top: nothing here asks the
+    # player to stand on one). No solid block stands beside another: pushed out of one, the player
+    # would be pushed into the next. Solid blocks in a row would have to stand a run's jump apart,
+    # some 450 px, to be jumped one at a time; closer, one jump must clear them all, and two of
+    # them 96 px apart leave a runner a single frame to do it
     g.flat(6)
     blocks = g.c
     t.features.append(("wall blocks on the road", blocks, g.s))
@@ -431,13 +434,15 @@ def build(catalog):
 
     def block(col, level, code=None):
         t.marks.append(("yeah_speaking_of_how_far_is_it", col * 16 + 8, road - 32 - 64 * level, code))
-    block(blocks + 2, 0)                                   # an edge to jump, no override
-    block(blocks + 10, 0, 13); block(blocks + 10, 1, 7); block(blocks + 10, 2, 8)
-    block(blocks + 16, 0, 4); block(blocks + 16, 1, 15); block(blocks + 16, 2, 16)
-    block(blocks + 22, 0, 0); block(blocks + 23, 0, 9)    # edges that are only a picture
-    block(blocks + 30, 0, 10); block(blocks + 31, 0, 11); block(blocks + 32, 0, 12)  # Normal ghosts
-    block(blocks + 38, 0, 17); block(blocks + 44, 0, 18)  # solid blocks to jump over
-    block(blocks + 50, 0)                                  # and a last edge
+    # the edge stands far enough along the road for a running jump from it, and the first tall
+    # wall far enough past the edge that such a jump has come down under its solid blocks by then
+    block(blocks + 6, 0)                                   # an edge to jump, no override
+    block(blocks + 20, 0, 13); block(blocks + 20, 1, 7); block(blocks + 20, 2, 8)
+    block(blocks + 26, 0, 4); block(blocks + 26, 1, 15); block(blocks + 26, 2, 16)
+    block(blocks + 32, 0, 0); block(blocks + 33, 0, 9)    # edges that are only a picture
+    block(blocks + 40, 0, 10); block(blocks + 41, 0, 11); block(blocks + 42, 0, 12)  # Normal ghosts
+    block(blocks + 40, 1, 17); block(blocks + 40, 2, 18)  # a solid wall over the first
+    block(blocks + 54, 0)                                  # and a last edge
     g.flat(56)
 
     # the heights: a top road on a slab over the middle road, split by TopSolid steps; the middle
