@@ -405,9 +405,9 @@ def build(catalog):
     t.marks += [("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 32, 14),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 96, 5),
                 ("yeah_speaking_of_how_far_is_it", gate * 16 + 8, high * 16 - 160, 6)]
-    # low blocks to jump clear over, two Bright ones and an edge, 96 px apart: a block has no top
-    # to stand on, and a player come down on solid blocks side by side is pushed out of one into
-    # the next and on through them all in one frame
+    # low blocks to hop one at a time, two Bright ones and an edge, 96 px apart with room to
+    # stand between them: a block has no top to stand on, and a player come down on solid blocks
+    # side by side is pushed out of one into the next and on through them all in one frame
     t.marks += [("yeah_speaking_of_how_far_is_it", (gate + 8) * 16 + 8, high * 16 - 32, 2),
                 ("yeah_speaking_of_how_far_is_it", (gate + 14) * 16 + 8, high * 16 - 32, 3),
                 ("yeah_speaking_of_how_far_is_it", (gate + 20) * 16 + 8, high * 16 - 32, 1)]
