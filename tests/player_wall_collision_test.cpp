@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(GroundWallCollision, WallStop, ::testing::ValuesIn(kWal
 class GroundWallCollision : public PlayerTerrain {};
 
 // Run down a wall into the floor at its foot, the player runs on along that floor: the side becomes
-// Floor and the angle the floor's (the downward probe's flat 360), the ground speed as it was. Run up into the ceiling, the side
-// stays. The cases of the table above: the right wall going down and the left wall falling meet the
-// box floor; the two rising ones meet its ceiling.
+// Floor and the angle the floor's (the downward probe's flat 360), the ground speed as it was. Run
+// up into the ceiling, the side stays. The cases of the table above: the right wall going down and
+// the left wall falling meet the box floor; the two rising ones meet its ceiling.
 TEST_F(GroundWallCollision, AtTheFootOfAWallTheFloorTakesOver) {
     struct Along {
         int mode;
@@ -237,9 +237,9 @@ TEST_F(GroundWallCollision, RunningDownAWallRunsOnAlongTheFloorAtItsFoot) {
     int frame = 1;
     for (; frame <= 20 && p.CollisionMode[0] != Floor; ++frame) runner->event_perform(p, EventType::BeginStep);
     p.step = nullptr;
-    ASSERT_EQ(p.CollisionMode[0], Floor) << "never reached the floor";
+    ASSERT_EQ(p.CollisionMode[0].value(), Floor) << "never reached the floor";
     EXPECT_TRUE(p.Grounded);
-    EXPECT_GE(p.Gsp, 6) << "frame " << frame;
+    EXPECT_GE(p.Gsp.value(), 6) << "frame " << frame;
 }
 
 TEST_F(GroundWallCollision, PushingIsNeverCleared) {

@@ -171,7 +171,7 @@ class Windows:
 
     def measure(self, events, jumps, goals, only=None):
         """Each jump's window: (first, last) frames moved that still work, and why each edge; with
-        `only`, a set of jump numbers, the others are left unmeasured (0, 0, None, None)."""
+        `only`, a set of jump numbers, the others are not measured and come back as None."""
         lows, highs = [0] * len(jumps), [0] * len(jumps)
         why_low, why_high = [None] * len(jumps), [None] * len(jumps)
         skipped = [only is not None and j.number not in only for j in jumps]
