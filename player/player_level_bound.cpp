@@ -13,6 +13,13 @@ constexpr Real kLeftInnerMargin = 10;
 constexpr Real kRightEdgeMargin = 24;
 constexpr Real kRightInnerMargin = 11;
 constexpr Real kFinishedOvershoot = 40;
+
+// The player comes to a stop at x.
+void stop_at(Player& p, Real x) {
+    p.Gsp = 0;
+    p.Xsp = 0;
+    p.PosX = x;
+}
 }  // namespace
 
 // Tests the position the player is about to move to.
@@ -23,9 +30,7 @@ void Player::PlayerLevelBound() {
     const Real leftLimit = stage->LeftBoundary == 0 ? kLeftEdgeLimit : stage->LeftBoundary + kLeftInnerMargin;
     if (floor(PosX + Xsp) < leftLimit) {
         if (Facing == -1 && !Spinning && stage->LeftBoundary != 0) Pushing = true;
-        Gsp = 0;
-        Xsp = 0;
-        PosX = leftLimit;
+        stop_at(*this, leftLimit);
     }
 
     const Real roomWidth = room_width();
@@ -33,16 +38,10 @@ void Player::PlayerLevelBound() {
                                                               : stage->RightBoundary - kRightInnerMargin;
     if (truthy(stage->IsFinished)) {
         const Real finishLimit = stage->RightBoundary + kFinishedOvershoot;
-        if (floor(PosX + Xsp) > finishLimit) {
-            Gsp = 0;
-            Xsp = 0;
-            PosX = finishLimit;
-        }
+        if (floor(PosX + Xsp) > finishLimit) stop_at(*this, finishLimit);
     } else if (floor(PosX + Xsp) > rightLimit) {
         if (Facing == 1 && !Spinning && stage->RightBoundary != roomWidth) Pushing = true;
-        Gsp = 0;
-        Xsp = 0;
-        PosX = rightLimit;
+        stop_at(*this, rightLimit);
     }
 
     if (!Death && !Drown && floor(PosY) > stage->DeathBoundary) player_damage(false, false, true);

@@ -38,32 +38,22 @@ void turn_upright_off_the_wall(Player& p) {
     if (d < 0) p.PosY += d;
 }
 
-// The held directions: reversing brakes hard and snaps through 0, pressing along the motion
-// accelerates up to TopAcc; pressing against a fast run on near-flat ground starts a skid.
+// The held direction: reversing brakes hard and snaps through 0, pressing along the motion
+// accelerates up to TopAcc; pressing against a fast run on near-flat ground starts a skid. `dir`
+// is -1 for Left, 1 for Right: Gsp * dir is the speed along the held direction.
 void ground_control(Player& p, const Input& in) {
-    if (in.Left) {
-        if (p.Gsp > 0) {
-            p.Gsp -= p.Dec;
-            if (p.Gsp <= 0) p.Gsp = -kReverseSnap;
+    const int dir = in.Left ? -1 : in.Right ? 1 : 0;
+    if (dir != 0) {
+        if (p.Gsp * dir < 0) {
+            p.Gsp += dir * p.Dec;
+            if (p.Gsp * dir >= 0) p.Gsp = dir * kReverseSnap;
         } else {
-            if (p.Facing != -1) {
-                p.Facing = -1;
+            if (p.Facing != dir) {
+                p.Facing = dir;
                 p.Pushing = false;
                 animation_reset(p, 0);
             }
-            if (global.GroundSpeedcap || p.Gsp > -p.TopAcc) p.Gsp = max(p.Gsp - p.Acc, -p.TopAcc);
-        }
-    } else if (in.Right) {
-        if (p.Gsp < 0) {
-            p.Gsp += p.Dec;
-            if (p.Gsp >= 0) p.Gsp = kReverseSnap;
-        } else {
-            if (p.Facing != 1) {
-                p.Facing = 1;
-                p.Pushing = false;
-                animation_reset(p, 0);
-            }
-            if (global.GroundSpeedcap || p.Gsp < p.TopAcc) p.Gsp = min(p.Gsp + p.Acc, p.TopAcc);
+            if (global.GroundSpeedcap || p.Gsp * dir < p.TopAcc) p.Gsp = dir * min(p.Gsp * dir + p.Acc, p.TopAcc);
         }
     }
     if (on_floor(p.Angle) && p.Animation != AnimSkid && global.Character == Dashel &&
@@ -105,7 +95,6 @@ void ground_animation(Player& p, const Input& in) {
 }
 
 }  // namespace
-
 
 void Player::PlayerSlopeResist() {
     if (kCeilingBand.holds(Angle)) return;
